@@ -1,0 +1,84 @@
+#pragma once
+// What both fractal decoders share: the checked inputs, the working and domain images, the
+// block descriptors, the grey start, the shrink step and the copy-out.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "fractal_decoder.h"
+#include "fractal_kernel_level.h"
+#include "fractal_transform.h"
+
+void* AllocateWithMalloc(size_t bytes);
+
+// How a decode obtains memory and which pixel loops it runs. Tests substitute a failing
+// allocator and force each kernel level; every block is released with std::free.
+struct FractalDecodeOptions {
+  void* (*allocate)(size_t bytes) = &AllocateWithMalloc;
+  FractalKernelLevel kernels = FractalKernelLevel::Best;
+};
+
+// The checked decoders with their options; the public ones run them with the defaults.
+FractalStatus DecodeFractalTableDrivenWith(const FractalDecodeOptions& options, int blockSizeCode,
+                                           const uint16_t* domainIndices, const int16_t* offsets,
+                                           const uint8_t* transforms, size_t blockCount,
+                                           int16_t width, int16_t height, uint32_t* output,
+                                           int iterations);
+FractalStatus DecodeFractalDirectWith(const FractalDecodeOptions& options, int blockSizeCode,
+                                      const uint16_t* domainIndices, const int16_t* offsets,
+                                      const uint8_t* transforms, size_t blockCount, int16_t width,
+                                      int16_t height, uint32_t* output, int iterations);
+
+// CheckFractalInputs plus the arrays only the decoders take; fills geometry when Ok.
+FractalStatus CheckDecodeInputs(int blockSizeCode, const uint16_t* domainIndices,
+                                const int16_t* offsets, const uint8_t* transforms,
+                                size_t blockCount, int width, int height, const uint32_t* output,
+                                int iterations, FractalGeometry* geometry);
+
+// A heap block of `count` elements that frees itself.
+template <typename Element>
+class FractalBuffer {
+ public:
+  FractalBuffer() = default;
+  FractalBuffer(const FractalBuffer&) = delete;
+  FractalBuffer& operator=(const FractalBuffer&) = delete;
+  ~FractalBuffer() { std::free(data_); }
+
+  bool Obtain(void* (*allocate)(size_t), size_t count) {
+    std::free(data_);
+    data_ = static_cast<Element*>(allocate(count * sizeof(Element)));
+    return data_ != nullptr;
+  }
+  Element* data() const { return data_; }
+
+ private:
+  Element* data_ = nullptr;
+};
+
+// The images and descriptor tables of one decode. Pixel references are 32-bit word indices:
+// the working image has fewer than 2^29 words.
+struct FractalImages {
+  FractalGeometry geometry;
+  size_t domainWidth = 0;
+  size_t domainHeight = 0;
+  size_t blocksPerRow = 0;        // range blocks across the working image
+  FractalBuffer<uint32_t> working;
+  FractalBuffer<uint32_t> domain;
+  // Descriptor k holds in slot 32k + r the index of the first pixel of row r of block k;
+  // slots r >= n are never written or read.
+  FractalBuffer<uint32_t> rangeDescriptors;
+  FractalBuffer<uint32_t> domainDescriptors;
+
+  // Obtains the four buffers; false when one cannot be had (those obtained free themselves).
+  bool Obtain(const FractalGeometry& checkedGeometry, void* (*allocate)(size_t));
+  // The grey start and the descriptors.
+  void Prepare();
+  // One shrink step: the domain image from the working image.
+  void Shrink(FractalKernelLevel level);
+  void CopyOut(uint32_t* output, int width, int height) const;
+};
+
+// A minimum chunk for ParallelFor that keeps each chunk at roughly `pixelsPerChunk` pixels
+// when every index covers `pixelsPerIndex`.
+size_t ChunkFor(size_t pixelsPerIndex, size_t pixelsPerChunk = 32768);
