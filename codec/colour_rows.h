@@ -1,0 +1,13 @@
+#pragma once
+// Decoded fractal images are height rows of width colour words (blue bits 0-7, green 8-15,
+// red 16-23), decoded row 0 first; in the bitmap decoded row 0 is the bottom row.
+
+#include <cstdint>
+
+#include "bitmap.h"
+
+// Packs the words into 24-bit pixels (bytes blue, green, red; bits 24-31 dropped) in `rows`,
+// which holds 3 x width x height bytes, then copies decoded row j to bitmap row
+// height - 1 - j. The bitmap must be 24-bit and at least width x height.
+void WriteColourWordsToBitmap(const uint32_t* colourWords, int width, int height, uint8_t* rows,
+                              TBitmap& bitmap);
