@@ -3,6 +3,10 @@
 // shrink loop and one flat map loop with no branch on the transform code.
 #include <array>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "fractal_map_ops.h"
 #include "fractal_work.h"
 #include "parallel_for.h"
@@ -73,9 +77,73 @@ void FillSourceEntries(const FractalImages& images, const CodeSourceSteps& steps
   }
 }
 
+// One working row of the map: `blocks` runs of `side` pixels, run b taking the offsets of
+// rowOffsets[b]. Chosen once a decode, so the block loop is not instantiated per form.
+using MapTableRowKernel = void (*)(uint32_t* target, const uint32_t* domain,
+                                   const uint32_t* sources, const OffsetWords* rowOffsets,
+                                   size_t blocks, size_t side);
+
 template <typename Ops>
-void MapTableBlockRows(const FractalImages& images, const SourceTable& table, size_t firstRow,
-                       size_t endRow) {
+void MapTableRow(uint32_t* target, const uint32_t* domain, const uint32_t* sources,
+                 const OffsetWords* rowOffsets, size_t blocks, size_t side) {
+  for (size_t block = 0; block < blocks; ++block) {
+    const OffsetWords words = rowOffsets[block];
+    if (words.raise & kBlockKeepsPixels)
+      continue;
+    Ops::Gather(target + block * side, domain, sources + block * side, 1, side, words);
+  }
+}
+
+#ifdef QAV_FRACTAL_MAP_SSE2
+
+__attribute__((target("avx2"))) inline void StoreMapped256(uint32_t* target, const uint32_t* domain,
+                                                           const uint32_t* sources, __m256i raise,
+                                                           __m256i lower) {
+  const __m256i indices = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sources));
+  // Indices are below 2^29, so they stay positive as the gather's signed lanes.
+  const __m256i pixels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(domain), indices, 4);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(target),
+                      _mm256_subs_epu8(_mm256_adds_epu8(pixels, raise), lower));
+}
+
+// Eight pixels a step with a hardware gather. Side 4 takes two blocks a step (a row holds an
+// even number of blocks): their two offset pairs are spread over the low and high halves.
+__attribute__((target("avx2"))) void MapTableRowAvx2(uint32_t* target, const uint32_t* domain,
+                                                     const uint32_t* sources,
+                                                     const OffsetWords* rowOffsets, size_t blocks,
+                                                     size_t side) {
+  if (side == 4) {
+    const __m256i raiseLanes = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2);
+    const __m256i lowerLanes = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
+    for (size_t block = 0; block + 2 <= blocks; block += 2) {
+      const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowOffsets + block));
+      if (_mm_movemask_ps(_mm_castsi128_ps(pair)) & 0x5) {  // a raise word with the keep mark
+        MapTableRow<Sse2MapOps>(target + 4 * block, domain, sources + 4 * block,
+                                rowOffsets + block, 2, 4);
+        continue;
+      }
+      const __m256i words = _mm256_castsi128_si256(pair);
+      StoreMapped256(target + 4 * block, domain, sources + 4 * block,
+                     _mm256_permutevar8x32_epi32(words, raiseLanes),
+                     _mm256_permutevar8x32_epi32(words, lowerLanes));
+    }
+    return;
+  }
+  for (size_t block = 0; block < blocks; ++block) {
+    const OffsetWords words = rowOffsets[block];
+    if (words.raise & kBlockKeepsPixels)
+      continue;
+    const __m256i raise = _mm256_set1_epi32(static_cast<int>(words.raise));
+    const __m256i lower = _mm256_set1_epi32(static_cast<int>(words.lower));
+    for (size_t i = block * side; i < (block + 1) * side; i += 8)
+      StoreMapped256(target + i, domain, sources + i, raise, lower);
+  }
+}
+
+#endif
+
+void MapTableBlockRows(const FractalImages& images, const SourceTable& table,
+                       MapTableRowKernel mapRow, size_t firstRow, size_t endRow) {
   const size_t side = static_cast<size_t>(images.geometry.blockSide);
   const size_t width = static_cast<size_t>(images.geometry.paddedWidth);
   uint32_t* working = images.working.data();
@@ -83,29 +151,33 @@ void MapTableBlockRows(const FractalImages& images, const SourceTable& table, si
   for (size_t blockRow = firstRow; blockRow < endRow; ++blockRow) {
     const OffsetWords* rowOffsets = table.blockOffsets.data() + blockRow * images.blocksPerRow;
     for (size_t y = blockRow * side; y < (blockRow + 1) * side; ++y) {
-      uint32_t* target = working + y * width;
-      const uint32_t* sources = table.sources.data() + y * width;
-      for (size_t block = 0; block < images.blocksPerRow; ++block) {
-        const OffsetWords words = rowOffsets[block];
-        if (words.raise & kBlockKeepsPixels)
-          continue;
-        Ops::Gather(target + block * side, domain, sources + block * side, 1, side, words);
-      }
+      mapRow(working + y * width, domain, table.sources.data() + y * width, rowOffsets,
+             images.blocksPerRow, side);
     }
   }
 }
 
-template <typename Ops>
+MapTableRowKernel MapTableRowKernelFor(FractalKernelLevel resolvedLevel) {
+#ifdef QAV_FRACTAL_MAP_SSE2
+  if (resolvedLevel == FractalKernelLevel::Avx2)
+    return &MapTableRowAvx2;
+#endif
+  MapTableRowKernel kernel = nullptr;
+  WithMapOps(resolvedLevel, [&](auto ops) { kernel = &MapTableRow<decltype(ops)>; });
+  return kernel;
+}
+
 void RunTablePasses(FractalImages& images, const SourceTable& table, int iterations,
                     FractalKernelLevel level) {
   const size_t blockRows =
       static_cast<size_t>(images.geometry.paddedHeight / images.geometry.blockSide);
   const size_t pixelsPerBlockRow = static_cast<size_t>(images.geometry.paddedWidth) *
                                    static_cast<size_t>(images.geometry.blockSide);
+  const MapTableRowKernel mapRow = MapTableRowKernelFor(level);
   for (int pass = 0; pass < iterations; ++pass) {
     images.Shrink(level);
     ParallelFor(blockRows, ChunkFor(pixelsPerBlockRow), [&](size_t begin, size_t end) {
-      MapTableBlockRows<Ops>(images, table, begin, end);
+      MapTableBlockRows(images, table, mapRow, begin, end);
     });
   }
 }
@@ -134,8 +206,7 @@ FractalStatus DecodeFractalTableDrivenWith(const FractalDecodeOptions& options, 
     ParallelFor(geometry.rangeBlocks, ChunkFor(blockPixels), [&](size_t begin, size_t end) {
       FillSourceEntries(images, steps, domainIndices, offsets, transforms, table, begin, end);
     });
-    WithMapOps(level,
-               [&](auto ops) { RunTablePasses<decltype(ops)>(images, table, iterations, level); });
+    RunTablePasses(images, table, iterations, level);
     return true;
   });
 }
