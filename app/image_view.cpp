@@ -1,22 +1,37 @@
 #include "image_view.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "bitmap_qimage.h"
+#include "zoomed_area.h"
 
 TImage::TImage(TPicture* picture, QWidget* parent) : QWidget(parent), picture_(picture) {
   setObjectName(QStringLiteral("Image1"));
   setAttribute(Qt::WA_OpaquePaintEvent, false);
+  setMouseTracking(true);
   resize(kInitialWidth, kInitialHeight);
 }
 
 void TImage::PictureChanged() {
   const TBitmap* bitmap = picture_->PeekBitmap();
   if (bitmap != nullptr && !bitmap->Empty()) {
-    resize(bitmap->GetWidth(), bitmap->GetHeight());
+    resize(zoom_.ToScreen(bitmap->GetWidth()), zoom_.ToScreen(bitmap->GetHeight()));
   }
   update();
+}
+
+void TImage::SetZoom(const TZoom& zoom) {
+  zoom_ = zoom;
+  PictureChanged();
+}
+
+QPoint TImage::PicturePixelAt(const QPoint& point) const {
+  // Floor division, so that the pixels left of and above the picture stay outside it.
+  const auto toPicture = [this](int coordinate) {
+    return coordinate >= 0 ? zoom_.ToPicture(coordinate) : -1;
+  };
+  return QPoint(toPicture(point.x()), toPicture(point.y()));
 }
 
 void TImage::paintEvent(QPaintEvent* event) {
@@ -24,12 +39,18 @@ void TImage::paintEvent(QPaintEvent* event) {
   if (bitmap == nullptr || bitmap->Empty())
     return;
   QPainter painter(this);
-  // Only the exposed rectangles are turned into images and drawn, so a huge picture scrolls
-  // at the cost of the window's size, not the picture's.
-  for (const QRect& exposed : event->region()) {
-    QRect covered;
-    const QImage area = BitmapAreaImage(*bitmap, exposed, &covered);
-    if (!area.isNull())
-      painter.drawImage(covered.topLeft(), area);
-  }
+  // Only the exposed rectangles are read and drawn, so a huge picture scrolls and zooms at
+  // the cost of the window's size, not the picture's.
+  for (const QRect& exposed : event->region())
+    PaintZoomedArea(painter, *bitmap, zoom_, exposed);
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* event) {
+  emit PointerMoved(PicturePixelAt(event->position().toPoint()));
+  QWidget::mouseMoveEvent(event);
+}
+
+void TImage::leaveEvent(QEvent* event) {
+  emit PointerLeft();
+  QWidget::leaveEvent(event);
 }
