@@ -1,11 +1,11 @@
-#include "command_edge.h"
+#include "app/command_edge.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <exception>
 #include <new>
 
-#include "graphic_errors.h"
+#include "surface/graphic_errors.h"
 
 void ShowErrorBox(QWidget* parent, const QString& message, const QString& detail) {
   QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message,

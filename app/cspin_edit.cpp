@@ -1,8 +1,8 @@
-#include "cspin_edit.h"
+#include "app/cspin_edit.h"
 
 #include <QLineEdit>
 
-#include "whole_number.h"
+#include "app/viewer/whole_number.h"
 
 TCSpinEdit::TCSpinEdit(QWidget* parent) : QSpinBox(parent) {}
 

@@ -1,4 +1,4 @@
-#include "decode_watch.h"
+#include "app/decode_watch.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "qav_record.h"
-#include "reiterate.h"
+#include "app/viewer/reiterate.h"
+#include "codec/reader/qav_record.h"
 
 class TDecodeWatch : public QObject {
   Q_OBJECT

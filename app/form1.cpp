@@ -1,18 +1,18 @@
-#include "form1.h"
+#include "app/form1.h"
 
 #include <QApplication>
 #include <QMenuBar>
 #include <QScrollArea>
 
-#include "app_icon.h"
-#include "decode_watch.h"
-#include "file_kind.h"
-#include "form2.h"
-#include "gif_bridge.h"
-#include "image_view.h"
-#include "open_command.h"
-#include "properti_window.h"
-#include "save_command.h"
+#include "app/app_icon.h"
+#include "app/decode_watch.h"
+#include "app/form2.h"
+#include "app/image_view.h"
+#include "app/properti_window.h"
+#include "app/viewer/file_kind.h"
+#include "app/viewer/gif_bridge.h"
+#include "app/viewer/open_command.h"
+#include "app/viewer/save_command.h"
 
 namespace {
 constexpr int kLeft = 194;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "command_edge.h"
-#include "file_dialogs.h"
-#include "image_folder.h"
-#include "viewer_state.h"
+#include "app/command_edge.h"
+#include "app/file_dialogs.h"
+#include "app/viewer/image_folder.h"
+#include "app/viewer/viewer_state.h"
 
 class QAction;
 class QLabel;

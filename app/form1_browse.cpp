@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "decode_watch.h"
-#include "form1.h"
-#include "image_view.h"
+#include "app/decode_watch.h"
+#include "app/form1.h"
+#include "app/image_view.h"
 
 namespace {
 

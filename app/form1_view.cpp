@@ -9,9 +9,9 @@
 #include <QWheelEvent>
 #include <filesystem>
 
-#include "form1.h"
-#include "image_view.h"
-#include "status_text.h"
+#include "app/form1.h"
+#include "app/image_view.h"
+#include "app/viewer/status_text.h"
 
 void TForm1::CreateViewMenu() {
   QMenu* view1 = menuBar()->addMenu(QStringLiteral("&View"));

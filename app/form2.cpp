@@ -1,4 +1,4 @@
-#include "form2.h"
+#include "app/form2.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "cspin_edit.h"
-#include "reiterate.h"
+#include "app/cspin_edit.h"
+#include "app/viewer/reiterate.h"
 
 namespace {
 

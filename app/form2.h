@@ -5,8 +5,8 @@
 
 #include <QDialog>
 
-#include "qav_status.h"
-#include "viewer_state.h"
+#include "app/viewer/viewer_state.h"
+#include "base/status.h"
 
 class QFrame;
 class QLabel;

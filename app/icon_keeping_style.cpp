@@ -1,4 +1,4 @@
-#include "icon_keeping_style.h"
+#include "app/icon_keeping_style.h"
 
 #include <QApplication>
 

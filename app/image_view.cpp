@@ -1,10 +1,10 @@
-#include "image_view.h"
+#include "app/image_view.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "zoomed_area.h"
+#include "app/zoomed_area.h"
 
 TImage::TImage(TPicture* picture, QWidget* parent) : QWidget(parent), picture_(picture) {
   setObjectName(QStringLiteral("Image1"));

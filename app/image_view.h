@@ -6,8 +6,8 @@
 
 #include <QWidget>
 
-#include "picture.h"
-#include "zoom.h"
+#include "app/viewer/zoom.h"
+#include "surface/picture.h"
 
 class TImage : public QWidget {
   Q_OBJECT

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <exception>
 
-#include "command_edge.h"
-#include "command_line.h"
-#include "form1.h"
-#include "icon_keeping_style.h"
+#include "app/command_edge.h"
+#include "app/form1.h"
+#include "app/icon_keeping_style.h"
+#include "app/viewer/command_line.h"
 
 namespace {
 

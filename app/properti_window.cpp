@@ -1,10 +1,10 @@
-#include "properti_window.h"
+#include "app/properti_window.h"
 
 #include <QFont>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "properties_report.h"
+#include "app/viewer/properties_report.h"
 
 namespace {
 constexpr int kLeft = 192;

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "viewer_state.h"
+#include "app/viewer/viewer_state.h"
 
 class QPlainTextEdit;
 

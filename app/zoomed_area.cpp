@@ -1,12 +1,12 @@
-#include "zoomed_area.h"
+#include "app/zoomed_area.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "bitmap_qimage.h"
-#include "pixel_colours.h"
+#include "qtimage/bitmap_qimage.h"
+#include "surface/pixel_colours.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QRect>
 
-#include "bitmap.h"
-#include "zoom.h"
+#include "app/viewer/zoom.h"
+#include "surface/bitmap.h"
 
 class QPainter;
 

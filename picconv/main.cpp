@@ -9,14 +9,14 @@
 #include <new>
 #include <string>
 
-#include "bitmap.h"
-#include "bitmap_limits.h"
-#include "gif_decoder.h"
-#include "gif_sentences.h"
-#include "gif_to_bitmap.h"
-#include "graphic_errors.h"
-#include "qav_sentences.h"
-#include "regular_file.h"
+#include "app/viewer/qav_sentences.h"
+#include "base/limits.h"
+#include "base/regular_file.h"
+#include "gif/gif_decoder.h"
+#include "gif/gif_sentences.h"
+#include "gif/gif_to_bitmap.h"
+#include "surface/bitmap.h"
+#include "surface/graphic_errors.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "atomic_output.h"
+#include "tools/atomic_output.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "file_bytes.h"
-#include "graphic_errors.h"
+#include "surface/file_bytes.h"
+#include "surface/graphic_errors.h"
 
 namespace {
 

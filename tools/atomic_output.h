@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "interrupt_cleanup.h"
+#include "tools/interrupt_cleanup.h"
 
 class TAtomicOutput {
  public:

@@ -1,4 +1,4 @@
-#include "interrupt_cleanup.h"
+#include "tools/interrupt_cleanup.h"
 
 #include <signal.h>
 #include <unistd.h>

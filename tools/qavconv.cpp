@@ -11,13 +11,13 @@
 #include <new>
 #include <string>
 
-#include "gif_bridge.h"
-#include "interrupt_cleanup.h"
-#include "parallel_for.h"
-#include "qavconv_batch.h"
-#include "qavconv_command_line.h"
-#include "qavconv_convert.h"
-#include "user_message.h"
+#include "app/viewer/gif_bridge.h"
+#include "app/viewer/user_message.h"
+#include "codec/fractal/parallel_for.h"
+#include "tools/interrupt_cleanup.h"
+#include "tools/qavconv_batch.h"
+#include "tools/qavconv_command_line.h"
+#include "tools/qavconv_convert.h"
 
 namespace {
 

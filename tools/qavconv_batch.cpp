@@ -1,4 +1,4 @@
-#include "qavconv_batch.h"
+#include "tools/qavconv_batch.h"
 
 #include <unistd.h>
 
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "parallel_for.h"
+#include "codec/fractal/parallel_for.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The folder form of qavconv: every file converted on a few worker threads.
 
-#include "qavconv_command_line.h"
+#include "tools/qavconv_command_line.h"
 
 // Makes the output folder and converts every input of the command, `jobs` at a time; a file
 // that fails gives one line on stderr and the others go on. On a terminal, and unless quiet,

@@ -1,4 +1,4 @@
-#include "qavconv_command_line.h"
+#include "tools/qavconv_command_line.h"
 
 #include <charconv>
 #include <filesystem>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "qavconv_convert.h"
+#include "tools/qavconv_convert.h"
 
 struct QavconvCommand {
   // The files to convert and, one for each, the name to write.

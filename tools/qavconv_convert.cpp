@@ -1,4 +1,4 @@
-#include "qavconv_convert.h"
+#include "tools/qavconv_convert.h"
 
 #include <stdlib.h>
 
@@ -10,13 +10,13 @@
 #include <string_view>
 #include <system_error>
 
-#include "atomic_output.h"
-#include "file_bytes.h"
-#include "file_kind.h"
-#include "open_command.h"
-#include "png_writer.h"
-#include "save_command.h"
-#include "viewer_state.h"
+#include "app/viewer/file_kind.h"
+#include "app/viewer/open_command.h"
+#include "app/viewer/save_command.h"
+#include "app/viewer/viewer_state.h"
+#include "surface/file_bytes.h"
+#include "surface/png_writer.h"
+#include "tools/atomic_output.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "graphic_errors.h"
-#include "interrupt_cleanup.h"
-#include "reiterate.h"
+#include "app/viewer/reiterate.h"
+#include "surface/graphic_errors.h"
+#include "tools/interrupt_cleanup.h"
 
 enum class OutputFormat { Bmp, Png };
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "bitmap.h"
-#include "fractal_decoder.h"
-#include "fractal_encoder.h"
-#include "graphic_errors.h"
-#include "pixel_colours.h"
-#include "qav_writer.h"
+#include "codec/encoder/fractal_encoder.h"
+#include "codec/encoder/qav_writer.h"
+#include "codec/fractal/fractal_decoder.h"
+#include "surface/bitmap.h"
+#include "surface/graphic_errors.h"
+#include "surface/pixel_colours.h"
 
 namespace {
 

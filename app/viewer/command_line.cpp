@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "app/viewer/command_line.h"
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   TCommandLine line;

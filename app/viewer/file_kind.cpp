@@ -1,9 +1,9 @@
-#include "file_kind.h"
+#include "app/viewer/file_kind.h"
 
 #include <array>
 #include <utility>
 
-#include "viewer_state.h"
+#include "app/viewer/viewer_state.h"
 
 int FileKindFromName(const std::string& path) {
   static constexpr std::array<std::pair<const char*, int>, 6> kNameTests = {{

@@ -1,4 +1,4 @@
-#include "gif_bridge.h"
+#include "app/viewer/gif_bridge.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "bitmap_limits.h"
-#include "process_runner.h"
-#include "qav_sentences.h"
-#include "regular_file.h"
+#include "app/viewer/process_runner.h"
+#include "app/viewer/qav_sentences.h"
+#include "base/limits.h"
+#include "base/regular_file.h"
 
 EGifConversionError::EGifConversionError(const std::string& gifFileName, std::string reason)
     : Exception("Cannot convert GIF file " + gifFileName, std::move(reason)) {}

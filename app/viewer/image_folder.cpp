@@ -1,12 +1,12 @@
-#include "image_folder.h"
+#include "app/viewer/image_folder.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
 
-#include "file_kind.h"
-#include "viewer_state.h"
+#include "app/viewer/file_kind.h"
+#include "app/viewer/viewer_state.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "open_command.h"
+#include "app/viewer/open_command.h"
 
-#include "bitmap_limits.h"
-#include "file_kind.h"
-#include "gif_bridge.h"
-#include "qav_reader.h"
-#include "qav_sentences.h"
-#include "regular_file.h"
+#include "app/viewer/file_kind.h"
+#include "app/viewer/gif_bridge.h"
+#include "app/viewer/qav_sentences.h"
+#include "base/limits.h"
+#include "base/regular_file.h"
+#include "codec/reader/qav_reader.h"
 
 EInvalidQAVFile::EInvalidQAVFile(const std::string& fileName, const std::string& sentence)
     : EInvalidGraphic("Cannot show QAV file " + fileName, sentence) {}

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "graphic_errors.h"
-#include "viewer_state.h"
+#include "app/viewer/viewer_state.h"
+#include "surface/graphic_errors.h"
 
-#include "qav_status.h"
+#include "base/status.h"
 
 // A QAV file that was read but cannot be shown: "Cannot show QAV file %s", with the sentence
 // that says why as the detail. The record stays current with its (empty) bitmap.

@@ -1,4 +1,4 @@
-#include "process_runner.h"
+#include "app/viewer/process_runner.h"
 
 #include <fcntl.h>
 #include <signal.h>

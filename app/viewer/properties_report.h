@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer_state.h"
+#include "app/viewer/viewer_state.h"
 
 // The text for a pixel-format ordinal; "Unknown" for 0, 8 and anything else.
 std::string PixelFormatText(int ordinal);

@@ -1,4 +1,4 @@
-#include "qav_sentences.h"
+#include "app/viewer/qav_sentences.h"
 
 #include <cctype>
 #include <string_view>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "qav_status.h"
+#include "base/status.h"
 
 // A whole sentence, ending in a full stop, e.g. "The file is not a QAV file: it does not start
 // with "QAV"." Empty for Ok.

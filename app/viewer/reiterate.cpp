@@ -1,12 +1,12 @@
-#include "reiterate.h"
+#include "app/viewer/reiterate.h"
 
 #include <new>
 #include <vector>
 
-#include "colour_rows.h"
-#include "fractal_decoder.h"
-#include "qav_sentences.h"
-#include "whole_number.h"
+#include "app/viewer/qav_sentences.h"
+#include "app/viewer/whole_number.h"
+#include "codec/fractal/fractal_decoder.h"
+#include "codec/reader/colour_rows.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "save_command.h"
+#include "app/viewer/save_command.h"
 
 void SaveImageFile(const TViewerState& state, const std::string& path) {
   if (state.CurrentBitmap == nullptr)

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "graphic_errors.h"
-#include "viewer_state.h"
+#include "app/viewer/viewer_state.h"
+#include "surface/graphic_errors.h"
 
 // Save before any picture was loaded, or after an Open that failed: "There is no picture to
 // save". Writing the blank picture would silently leave an empty file under the chosen name.

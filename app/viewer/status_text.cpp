@@ -1,9 +1,9 @@
-#include "status_text.h"
+#include "app/viewer/status_text.h"
 
 #include <vector>
 
-#include "pixel_colours.h"
-#include "properties_report.h"
+#include "app/viewer/properties_report.h"
+#include "surface/pixel_colours.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "bitmap.h"
-#include "zoom.h"
+#include "app/viewer/zoom.h"
+#include "surface/bitmap.h"
 
 // "photo.bmp  300 x 200, 24 bit, RGB TrueColor  100 %"; without a picture only the name
 // (or nothing at all before the first file).

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "bitmap.h"
-#include "picture.h"
-#include "qav_record.h"
+#include "codec/reader/qav_record.h"
+#include "surface/bitmap.h"
+#include "surface/picture.h"
 
 enum TFileKind : int { fkNone = 0, fkQAV = 1, fkGIF = 2, fkBitmap = 3 };
 

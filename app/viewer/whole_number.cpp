@@ -1,4 +1,4 @@
-#include "whole_number.h"
+#include "app/viewer/whole_number.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "zoom.h"
+#include "app/viewer/zoom.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -9,9 +9,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "image_view.h"
-#include "large_bitmap.h"
-#include "picture.h"
+#include "app/image_view.h"
+#include "bench/support/large_bitmap.h"
+#include "surface/picture.h"
 
 namespace {
 

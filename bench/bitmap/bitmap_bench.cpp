@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "bitmap.h"
-#include "large_bitmap.h"
+#include "bench/support/large_bitmap.h"
+#include "surface/bitmap.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "fractal_decoder.h"
-#include "parallel_for.h"
+#include "codec/fractal/fractal_decoder.h"
+#include "codec/fractal/parallel_for.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "gif_crafting.h"
-#include "gif_decoder.h"
+#include "gif/gif_decoder.h"
+#include "tests/picconv/gif_crafting.h"
 
 namespace {
 

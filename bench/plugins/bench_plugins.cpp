@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "fractal_decoder.h"
-#include "qav_reader.h"
-#include "qav_writer.h"
+#include "codec/encoder/qav_writer.h"
+#include "codec/fractal/fractal_decoder.h"
+#include "codec/reader/qav_reader.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "qav_reader.h"
+#include "codec/reader/qav_reader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bench_images.h"
+#include "bench/streams/bench_images.h"
 
 #include <cmath>
 #include <random>

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "bench_images.h"
-#include "huffman.h"
-#include "huffman_encoder.h"
+#include "bench/streams/bench_images.h"
+#include "codec/encoder/huffman_encoder.h"
+#include "codec/streams/huffman.h"
 
 namespace {
 

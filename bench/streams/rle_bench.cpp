@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "bench_images.h"
-#include "rle.h"
-#include "rle_encoder.h"
+#include "bench/streams/bench_images.h"
+#include "codec/encoder/rle_encoder.h"
+#include "codec/streams/rle.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "large_bitmap.h"
+#include "bench/support/large_bitmap.h"
 
 void MakePatternedBitmap(TBitmap& bitmap, int width, int height) {
   bitmap.SetPixelFormat(pf24bit);

@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "fractal_decoder.h"
-#include "qav_reader.h"
-#include "reiterate.h"
+#include "app/viewer/reiterate.h"
+#include "codec/fractal/fractal_decoder.h"
+#include "codec/reader/qav_reader.h"
 
 namespace {
 

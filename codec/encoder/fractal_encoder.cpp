@@ -1,12 +1,12 @@
-#include "fractal_encoder.h"
+#include "codec/encoder/fractal_encoder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <thread>
 
-#include "fractal_decoder.h"
-#include "fractal_offsets.h"
+#include "codec/fractal/fractal_decoder.h"
+#include "codec/fractal/fractal_offsets.h"
 
 namespace {
 

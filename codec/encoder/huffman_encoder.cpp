@@ -1,11 +1,11 @@
-#include "huffman_encoder.h"
+#include "codec/encoder/huffman_encoder.h"
 
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 
-#include "huffman_tree.h"
-#include "rle_encoder.h"
+#include "codec/encoder/rle_encoder.h"
+#include "codec/streams/huffman_tree.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "qav_writer.h"
+#include "codec/encoder/qav_writer.h"
 
 #include <cstdio>
 
-#include "huffman_encoder.h"
-#include "rle_encoder.h"
+#include "codec/encoder/huffman_encoder.h"
+#include "codec/encoder/rle_encoder.h"
 
 namespace {
 

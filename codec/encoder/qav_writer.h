@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fractal_encoder.h"
-#include "palette.h"
+#include "codec/encoder/fractal_encoder.h"
+#include "surface/palette.h"
 
 // A palette picture as method 0 and method 1 store it.
 struct QavPaletteImage {

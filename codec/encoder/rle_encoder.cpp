@@ -1,4 +1,4 @@
-#include "rle_encoder.h"
+#include "codec/encoder/rle_encoder.h"
 
 namespace {
 

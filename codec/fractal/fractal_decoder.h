@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "qav_status.h"
+#include "base/status.h"
 
 // Decodes report BadFractalSize (width or height below 1, a padded side above 32767, or a
 // working image of 2^31 bytes or more), ShortArrays (the arrays hold fewer blocks than the

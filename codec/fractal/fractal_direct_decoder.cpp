@@ -1,8 +1,8 @@
 // The direct decoder: each pass applies every block's transform anew, run by run through the
 // block descriptors, with no per-pixel tables.
-#include "fractal_map_ops.h"
-#include "fractal_work.h"
-#include "parallel_for.h"
+#include "codec/fractal/fractal_map_ops.h"
+#include "codec/fractal/fractal_work.h"
+#include "codec/fractal/parallel_for.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

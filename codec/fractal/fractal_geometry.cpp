@@ -1,7 +1,7 @@
 // The geometry of a fractal image and the checks of a decode's inputs.
 #include <cstdint>
 
-#include "fractal_decoder.h"
+#include "codec/fractal/fractal_decoder.h"
 
 namespace {
 

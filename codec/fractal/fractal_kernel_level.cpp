@@ -1,4 +1,4 @@
-#include "fractal_kernel_level.h"
+#include "codec/fractal/fractal_kernel_level.h"
 
 namespace {
 

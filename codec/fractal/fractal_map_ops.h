@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fractal_kernel_level.h"
-#include "fractal_pixel_ops.h"
+#include "codec/fractal/fractal_kernel_level.h"
+#include "codec/fractal/fractal_pixel_ops.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>

@@ -1,4 +1,4 @@
-#include "fractal_pixel_ops.h"
+#include "codec/fractal/fractal_pixel_ops.h"
 
 OffsetWords OffsetWordsFromTriple(const int16_t* blockOffsets) {
   OffsetWords words;

@@ -1,6 +1,6 @@
-#include "fractal_shrink.h"
+#include "codec/fractal/fractal_shrink.h"
 
-#include "fractal_pixel_ops.h"
+#include "codec/fractal/fractal_pixel_ops.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fractal_kernel_level.h"
+#include "codec/fractal/fractal_kernel_level.h"
 
 using ShrinkRowsKernel = void (*)(const uint32_t* working, uint32_t* domain, size_t domainWidth,
                                   size_t firstRow, size_t endRow);

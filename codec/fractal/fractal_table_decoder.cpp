@@ -7,9 +7,9 @@
 #include <immintrin.h>
 #endif
 
-#include "fractal_map_ops.h"
-#include "fractal_work.h"
-#include "parallel_for.h"
+#include "codec/fractal/fractal_map_ops.h"
+#include "codec/fractal/fractal_work.h"
+#include "codec/fractal/parallel_for.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "fractal_work.h"
+#include "codec/fractal/fractal_work.h"
 
 #include <cstdint>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <sys/mman.h>
 #endif
 
-#include "fractal_shrink.h"
-#include "parallel_for.h"
+#include "codec/fractal/fractal_shrink.h"
+#include "codec/fractal/parallel_for.h"
 
 void* AllocateWithMalloc(size_t bytes) {
   return std::malloc(bytes);

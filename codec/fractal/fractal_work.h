@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "fractal_decoder.h"
-#include "fractal_kernel_level.h"
-#include "fractal_transform.h"
+#include "codec/fractal/fractal_decoder.h"
+#include "codec/fractal/fractal_kernel_level.h"
+#include "codec/fractal/fractal_transform.h"
 
 void* AllocateWithMalloc(size_t bytes);
 

@@ -1,4 +1,4 @@
-#include "colour_rows.h"
+#include "codec/reader/colour_rows.h"
 
 #include <cstddef>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bitmap.h"
+#include "surface/bitmap.h"
 
 // Copies height stored rows of rowBytes bytes each, stored row j to bitmap row height - 1 - j:
 // stored and decoded images run bottom row first.

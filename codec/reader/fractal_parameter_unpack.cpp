@@ -1,12 +1,12 @@
-#include "fractal_parameter_unpack.h"
+#include "codec/reader/fractal_parameter_unpack.h"
 
 #include <bit>
 #include <cstring>
 
-#include "fractal_decoder.h"
-#include "fractal_offsets.h"
-#include "qav_header_checks.h"
-#include "qav_stream_unpack.h"
+#include "codec/fractal/fractal_decoder.h"
+#include "codec/fractal/fractal_offsets.h"
+#include "codec/reader/qav_header_checks.h"
+#include "codec/reader/qav_stream_unpack.h"
 
 namespace {
 

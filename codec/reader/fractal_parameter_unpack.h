@@ -2,8 +2,8 @@
 // Unpacking of a fractal file's three stored parameter streams (domain indices, colour
 // offsets, transform codes) into the record's arrays, each stream by its storage method.
 
-#include "qav_record.h"
-#include "qav_status.h"
+#include "base/status.h"
+#include "codec/reader/qav_record.h"
 
 // Allocates the record's three arrays (blockCount entries, zero-filled) and fills them from
 // storedData, which holds LayoutFractalStreams(header).total bytes. The header must have

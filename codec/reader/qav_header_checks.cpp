@@ -1,8 +1,8 @@
-#include "qav_header_checks.h"
+#include "codec/reader/qav_header_checks.h"
 
 #include <string>
 
-#include "fractal_decoder.h"
+#include "codec/fractal/fractal_decoder.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "qav_record.h"
-#include "qav_status.h"
+#include "base/status.h"
+#include "codec/reader/qav_record.h"
 
-#include "bitmap_limits.h"
+#include "base/limits.h"
 
 // No picture above the one image limit is decoded, padded size included for fractal images.
 // A fractal file may store more parameter blocks than its image has, but no more than the

@@ -1,10 +1,10 @@
-#include "qav_loader.h"
+#include "codec/reader/qav_loader.h"
 
 #include <new>
 
-#include "colour_rows.h"
-#include "fractal_parameter_unpack.h"
-#include "qav_header_checks.h"
+#include "codec/reader/colour_rows.h"
+#include "codec/reader/fractal_parameter_unpack.h"
+#include "codec/reader/qav_header_checks.h"
 
 QAVloader::QAVloader(bool createSuspended) : TThread(createSuspended) {
   SetPriority(TThreadPriority::tpTimeCritical);

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "fractal_decoder.h"
-#include "qav_record.h"
-#include "qav_status.h"
-#include "tthread.h"
+#include "base/status.h"
+#include "codec/fractal/fractal_decoder.h"
+#include "codec/reader/qav_record.h"
+#include "codec/reader/tthread.h"
 
 class QAVloader : public TThread {
  public:

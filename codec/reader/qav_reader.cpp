@@ -1,17 +1,17 @@
-#include "qav_reader.h"
+#include "codec/reader/qav_reader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "colour_rows.h"
-#include "bitmap_limits.h"
-#include "qav_byte_source.h"
-#include "qav_header_checks.h"
-#include "qav_loader.h"
-#include "qav_stream_unpack.h"
-#include "regular_file.h"
-#include "rle.h"
+#include "base/limits.h"
+#include "base/regular_file.h"
+#include "codec/reader/colour_rows.h"
+#include "codec/reader/qav_byte_source.h"
+#include "codec/reader/qav_header_checks.h"
+#include "codec/reader/qav_loader.h"
+#include "codec/reader/qav_stream_unpack.h"
+#include "codec/streams/rle.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "qav_record.h"
-#include "qav_status.h"
+#include "base/status.h"
+#include "codec/reader/qav_record.h"
 
 // Decodes a whole QAV file held in memory. UnknownMethod when the header was accepted but its
 // storage method is not one this reader knows (the picture stays empty).

@@ -1,4 +1,4 @@
-#include "qav_record.h"
+#include "codec/reader/qav_record.h"
 
 TQAV::TQAV() : bitmap(std::make_unique<TBitmap>()) {}
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "bitmap.h"
-#include "palette.h"
+#include "surface/bitmap.h"
+#include "surface/palette.h"
 
 // Storage method 0: run-length coded palette rows (8 or 1 bit per pixel).
 struct RleHeader {

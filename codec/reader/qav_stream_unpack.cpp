@@ -1,9 +1,9 @@
-#include "qav_stream_unpack.h"
+#include "codec/reader/qav_stream_unpack.h"
 
 #include <string>
 
-#include "qav_header_checks.h"
-#include "rle.h"
+#include "codec/reader/qav_header_checks.h"
+#include "codec/streams/rle.h"
 
 namespace {
 

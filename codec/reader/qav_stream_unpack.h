@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "huffman.h"
-#include "qav_status.h"
+#include "base/status.h"
+#include "codec/streams/huffman.h"
 
 // Expands `storedLength` run-length coded bytes into `capacity` bytes of destination. Ok when
 // the stream is well formed, fits, and gives at least `needed` bytes; *produced gets the count.

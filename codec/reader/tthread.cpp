@@ -1,4 +1,4 @@
-#include "tthread.h"
+#include "codec/reader/tthread.h"
 
 #include <pthread.h>
 #include <sched.h>

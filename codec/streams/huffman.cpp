@@ -1,6 +1,6 @@
-#include "huffman.h"
+#include "codec/streams/huffman.h"
 
-#include "huffman_tree.h"
+#include "codec/streams/huffman_tree.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "qav_status.h"
+#include "base/status.h"
 
 // A decode's status: Ok, BadCountTable (the table block's runs do not end exactly at 512
 // bytes), EmptyCountTable (every count is 0 while symbols are wanted) or BitStreamShort (the

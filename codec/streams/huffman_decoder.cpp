@@ -1,10 +1,10 @@
 #include <array>
 #include <cstring>
 
-#include "huffman.h"
-#include "huffman_lookup.h"
-#include "huffman_tree.h"
-#include "rle.h"
+#include "codec/streams/huffman.h"
+#include "codec/streams/huffman_lookup.h"
+#include "codec/streams/huffman_tree.h"
+#include "codec/streams/rle.h"
 
 // Each decoder owns its count table, node pool and lookup table. The format's decoder kept
 // these in one process-wide set; owning them per object lets decodes run side by side.

@@ -1,9 +1,9 @@
-#include "huffman_lookup.h"
+#include "codec/streams/huffman_lookup.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "huffman_tree.h"
+#include "codec/streams/huffman_tree.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "huffman.h"
+#include "codec/streams/huffman.h"
 
 // Where a decode stands: the bit position of the next code and the symbols written so far.
 struct HuffmanProgress {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <span>
 
-#include "huffman.h"
+#include "codec/streams/huffman.h"
 
 inline constexpr size_t kHuffmanSymbolCount = 256;
 // A tree of n leaves takes 2n - 1 records: 256 leaves and 255 inner nodes at most.

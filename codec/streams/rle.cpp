@@ -1,4 +1,4 @@
-#include "rle.h"
+#include "codec/streams/rle.h"
 
 #include <climits>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "qav_status.h"
+#include "base/status.h"
 
 // The three entry points of the format's contract: they expect well-formed streams and a
 // destination large enough for the expansion. On a malformed stream they still read nothing

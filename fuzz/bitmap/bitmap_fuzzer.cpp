@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bitmap.h"
-#include "graphic_errors.h"
-#include "pixel_colours.h"
+#include "surface/bitmap.h"
+#include "surface/graphic_errors.h"
+#include "surface/pixel_colours.h"
 
 namespace {
 

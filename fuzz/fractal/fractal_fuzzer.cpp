@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "fractal_work.h"
+#include "codec/fractal/fractal_work.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gif_decoder.h"
+#include "gif/gif_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Smaller limits keep each run fast; the decoding path is the same.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "qav_pixbuf_load.h"
+#include "plugins/gdk-pixbuf/qav_pixbuf_load.h"
 
 namespace {
 

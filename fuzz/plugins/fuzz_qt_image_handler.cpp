@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "qav_image_handler.h"
+#include "plugins/qt/qav_image_handler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = [] {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "huffman.h"
+#include "codec/streams/huffman.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Layout: symbol count (2 bytes), table block length (2 bytes), table block, bit stream.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "rle.h"
+#include "codec/streams/rle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2)

@@ -1,11 +1,11 @@
-#include "qav_plugin_read.h"
+#include "plugins/common/qav_plugin_read.h"
 
 #include <cstring>
 
-#include "bitmap_limits.h"
-#include "qav_reader.h"
-#include "qav_record.h"
-#include "qav_sentences.h"
+#include "app/viewer/qav_sentences.h"
+#include "base/limits.h"
+#include "codec/reader/qav_reader.h"
+#include "codec/reader/qav_record.h"
 
 bool StartsQavFile(std::span<const uint8_t> head) {
   if (head.size() < kQavSignatureBytes)

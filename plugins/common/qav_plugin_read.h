@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "bitmap.h"
+#include "surface/bitmap.h"
 
 // "QAV", the reserved byte and the version: what a content test looks at.
 inline constexpr size_t kQavSignatureBytes = 5;

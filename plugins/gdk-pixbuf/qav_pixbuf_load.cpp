@@ -1,12 +1,12 @@
-#include "qav_pixbuf_load.h"
+#include "plugins/gdk-pixbuf/qav_pixbuf_load.h"
 
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "pixel_colours.h"
-#include "qav_plugin_read.h"
+#include "plugins/common/qav_plugin_read.h"
+#include "surface/pixel_colours.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The two entry points gdk-pixbuf looks up in a loader module.
 
-#include "qav_pixbuf_load.h"
+#include "plugins/gdk-pixbuf/qav_pixbuf_load.h"
 
 namespace {
 

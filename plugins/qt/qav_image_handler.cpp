@@ -1,4 +1,4 @@
-#include "qav_image_handler.h"
+#include "plugins/qt/qav_image_handler.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <span>
 
-#include "bitmap_qimage.h"
-#include "qav_plugin_read.h"
+#include "plugins/common/qav_plugin_read.h"
+#include "qtimage/bitmap_qimage.h"
 
 namespace {
 

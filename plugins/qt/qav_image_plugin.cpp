@@ -2,7 +2,7 @@
 
 #include <QImageIOPlugin>
 
-#include "qav_image_handler.h"
+#include "plugins/qt/qav_image_handler.h"
 
 class QavImagePlugin final : public QImageIOPlugin {
   Q_OBJECT

@@ -6,14 +6,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "cspin_edit.h"
-#include "form_test_base.h"
-#include "form2.h"
-#include "fractal_decoder.h"
-#include "modal_driver.h"
-#include "properti_window.h"
-#include "properties_report.h"
-#include "test_files.h"
+#include "app/cspin_edit.h"
+#include "app/form2.h"
+#include "app/properti_window.h"
+#include "app/viewer/properties_report.h"
+#include "codec/fractal/fractal_decoder.h"
+#include "tests/app/form_test_base.h"
+#include "tests/app/modal_driver.h"
+#include "tests/app/test_files.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "fake_dialogs.h"
+#include "tests/app/fake_dialogs.h"
 
-#include "form1.h"
+#include "app/form1.h"
 
 namespace {
 std::optional<QString> NextAnswer(std::deque<QString>& answers) {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "file_dialogs.h"
+#include "app/file_dialogs.h"
 
 class TForm1;
 

@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "form_test_base.h"
-#include "image_view.h"
-#include "suite_checksums.h"
-#include "test_files.h"
+#include "app/image_view.h"
+#include "tests/app/form_test_base.h"
+#include "tests/app/test_files.h"
+#include "tests/support/suite_checksums.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "form_test_base.h"
+#include "tests/app/form_test_base.h"
 
 #include <QDir>
 

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "fake_dialogs.h"
-#include "form1.h"
+#include "app/form1.h"
+#include "tests/app/fake_dialogs.h"
 
 class TFormTestBase : public QObject {
   Q_OBJECT

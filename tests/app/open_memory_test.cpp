@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "form1.h"
-#include "icon_keeping_style.h"
-#include "modal_driver.h"
+#include "app/form1.h"
+#include "app/icon_keeping_style.h"
+#include "tests/app/modal_driver.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QAV_HEAP_FROM_SANITIZER 1

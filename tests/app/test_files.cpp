@@ -1,9 +1,9 @@
-#include "test_files.h"
+#include "tests/app/test_files.h"
 
 #include <QFile>
 
-#include "bitmap.h"
-#include "bitmap_qimage.h"
+#include "qtimage/bitmap_qimage.h"
+#include "surface/bitmap.h"
 
 QColor TestBitmapColour(int x, int y) {
   return QColor((x * 7) % 256, (y * 13) % 256, (x + y) % 256);

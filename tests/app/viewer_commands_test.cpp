@@ -12,12 +12,12 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "decode_watch.h"
-#include "form_test_base.h"
-#include "image_view.h"
-#include "open_command.h"
-#include "reiterate.h"
-#include "test_files.h"
+#include "app/decode_watch.h"
+#include "app/image_view.h"
+#include "app/viewer/open_command.h"
+#include "app/viewer/reiterate.h"
+#include "tests/app/form_test_base.h"
+#include "tests/app/test_files.h"
 
 namespace {
 

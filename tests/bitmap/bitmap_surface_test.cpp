@@ -4,12 +4,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "bitmap.h"
-#include "bitmap_storage.h"
-#include "bmp_writer.h"
-#include "graphic_errors.h"
-#include "picture.h"
-#include "scratch_files.h"
+#include "surface/bitmap.h"
+#include "surface/bitmap_storage.h"
+#include "surface/bmp_writer.h"
+#include "surface/graphic_errors.h"
+#include "surface/picture.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 

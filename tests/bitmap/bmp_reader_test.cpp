@@ -3,9 +3,9 @@
 // replayed by scripts/fuzz.sh from fuzz/bitmap/regressions.)
 #include <gtest/gtest.h>
 
-#include "bitmap.h"
-#include "crafted_bmp.h"
-#include "graphic_errors.h"
+#include "surface/bitmap.h"
+#include "surface/graphic_errors.h"
+#include "tests/bitmap/crafted_bmp.h"
 
 namespace {
 

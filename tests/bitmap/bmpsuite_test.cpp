@@ -7,11 +7,11 @@
 #include <set>
 #include <vector>
 
-#include "bitmap.h"
-#include "bitmap_limits.h"
-#include "graphic_errors.h"
-#include "pixel_colours.h"
-#include "suite_checksums.h"
+#include "base/limits.h"
+#include "surface/bitmap.h"
+#include "surface/graphic_errors.h"
+#include "surface/pixel_colours.h"
+#include "tests/support/suite_checksums.h"
 
 namespace {
 

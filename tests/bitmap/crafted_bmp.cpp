@@ -1,7 +1,7 @@
-#include "crafted_bmp.h"
+#include "tests/bitmap/crafted_bmp.h"
 
-#include "bitmap.h"
-#include "graphic_errors.h"
+#include "surface/bitmap.h"
+#include "surface/graphic_errors.h"
 
 namespace {
 

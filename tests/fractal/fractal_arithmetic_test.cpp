@@ -1,9 +1,9 @@
 // The byte arithmetic and the transform table both decoders are built on.
 #include <gtest/gtest.h>
 
-#include "fractal_decoder.h"
-#include "fractal_pixel_ops.h"
-#include "fractal_transform.h"
+#include "codec/fractal/fractal_decoder.h"
+#include "codec/fractal/fractal_pixel_ops.h"
+#include "codec/fractal/fractal_transform.h"
 
 TEST(FractalArithmetic, ClampByteLimitsToByteRange) {
   const int cases[][2] = {{-32768, 0}, {-1, 0},    {0, 0},    {191, 191},

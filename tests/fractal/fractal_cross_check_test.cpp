@@ -2,9 +2,9 @@
 // the number of threads.
 #include <gtest/gtest.h>
 
-#include "fractal_test_support.h"
-#include "fractal_work.h"
-#include "parallel_for.h"
+#include "codec/fractal/fractal_work.h"
+#include "codec/fractal/parallel_for.h"
+#include "tests/fractal/fractal_test_support.h"
 
 namespace {
 

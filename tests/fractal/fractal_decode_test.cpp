@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "fractal_decoder.h"
-#include "fractal_test_support.h"
-#include "fractal_work.h"
+#include "codec/fractal/fractal_decoder.h"
+#include "codec/fractal/fractal_work.h"
+#include "tests/fractal/fractal_test_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "fractal_decoder.h"
+#include "codec/fractal/fractal_decoder.h"
 
 struct FractalParameters {
   int blockSizeCode = 0;

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "gif_bridge.h"
-#include "gif_fixtures.h"
+#include "app/viewer/gif_bridge.h"
+#include "tests/picconv/gif_fixtures.h"
 
 namespace {
 

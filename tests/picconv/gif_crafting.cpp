@@ -1,4 +1,4 @@
-#include "gif_crafting.h"
+#include "tests/picconv/gif_crafting.h"
 
 #include <algorithm>
 #include <string>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gif_decoder.h"
+#include "gif/gif_decoder.h"
 
 // Colours for crafted tables.
 inline constexpr GifRgb kBlack{0, 0, 0};

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "gif_decoder.h"
-#include "gif_fixtures.h"
+#include "gif/gif_decoder.h"
+#include "tests/picconv/gif_fixtures.h"
 
 namespace {
 

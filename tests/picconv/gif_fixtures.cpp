@@ -1,4 +1,4 @@
-#include "gif_fixtures.h"
+#include "tests/picconv/gif_fixtures.h"
 
 #include <gif_lib.h>
 #include <unistd.h>

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "gif_decoder.h"
-#include "gif_rows.h"
+#include "gif/gif_decoder.h"
+#include "gif/gif_rows.h"
 
 struct GifFrameLayout {
   int left = 0;

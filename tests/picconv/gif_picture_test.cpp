@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <map>
 
-#include "gif_crafting.h"
-#include "gif_decoder.h"
-#include "gif_fixtures.h"
-#include "gif_rows.h"
-#include "gif_sentences.h"
+#include "gif/gif_decoder.h"
+#include "gif/gif_rows.h"
+#include "gif/gif_sentences.h"
+#include "tests/picconv/gif_crafting.h"
+#include "tests/picconv/gif_fixtures.h"
 
 namespace {
 

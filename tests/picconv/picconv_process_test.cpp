@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "bitmap.h"
-#include "gif_crafting.h"
-#include "gif_decoder.h"
-#include "gif_fixtures.h"
-#include "process_runner.h"
+#include "app/viewer/process_runner.h"
+#include "gif/gif_decoder.h"
+#include "surface/bitmap.h"
+#include "tests/picconv/gif_crafting.h"
+#include "tests/picconv/gif_fixtures.h"
 
 namespace {
 

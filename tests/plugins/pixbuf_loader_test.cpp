@@ -14,8 +14,8 @@
 #include <memory>
 #include <sstream>
 
-#include "run_process.h"
-#include "viewer_reference.h"
+#include "tests/plugins/viewer_reference.h"
+#include "tests/support/run_process.h"
 
 namespace {
 

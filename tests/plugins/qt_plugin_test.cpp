@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <map>
 
-#include "viewer_reference.h"
+#include "tests/plugins/viewer_reference.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "viewer_reference.h"
+#include "tests/plugins/viewer_reference.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
-#include "bitmap.h"
-#include "pixel_colours.h"
-#include "run_process.h"
+#include "surface/bitmap.h"
+#include "surface/pixel_colours.h"
+#include "tests/support/run_process.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scratch_files.h"
+#include "tests/support/scratch_files.h"
 
 struct ViewerPicture {
   bool shown = false;

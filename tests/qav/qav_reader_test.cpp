@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "graphic_errors.h"
-#include "qav_header_checks.h"
-#include "qav_test_support.h"
+#include "codec/reader/qav_header_checks.h"
+#include "surface/graphic_errors.h"
+#include "tests/qav/qav_test_support.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "fractal_encoder.h"
-#include "qav_test_support.h"
-#include "qav_writer.h"
+#include "codec/encoder/fractal_encoder.h"
+#include "codec/encoder/qav_writer.h"
+#include "tests/qav/qav_test_support.h"
 
 namespace {
 

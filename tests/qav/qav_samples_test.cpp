@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fractal_encoder.h"
-#include "pixel_colours.h"
-#include "qav_reader.h"
+#include "codec/encoder/fractal_encoder.h"
+#include "codec/reader/qav_reader.h"
+#include "surface/pixel_colours.h"
 
 namespace {
 

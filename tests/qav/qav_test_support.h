@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "qav_reader.h"
+#include "codec/reader/qav_reader.h"
 
 // Appends little-endian fields to a file image.
 class QavBytes {

@@ -1,4 +1,4 @@
-#include "tthread.h"
+#include "codec/reader/tthread.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <atomic>
 #include <cerrno>
 
-#include "qav_loader.h"
+#include "codec/reader/qav_loader.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <thread>
 #include <vector>
 
-#include "huffman.h"
-#include "huffman_tree.h"
-#include "rle_encoder.h"
+#include "codec/encoder/rle_encoder.h"
+#include "codec/streams/huffman.h"
+#include "codec/streams/huffman_tree.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "rle.h"
+#include "codec/streams/rle.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <random>
 #include <vector>
 
-#include "huffman.h"
-#include "huffman_encoder.h"
-#include "rle.h"
-#include "rle_encoder.h"
+#include "codec/encoder/huffman_encoder.h"
+#include "codec/encoder/rle_encoder.h"
+#include "codec/streams/huffman.h"
+#include "codec/streams/rle.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "suite_checksums.h"
+#include "tests/support/suite_checksums.h"
 
 #include <zlib.h>
 

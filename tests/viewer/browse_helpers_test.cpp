@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "command_line.h"
-#include "image_folder.h"
-#include "scratch_files.h"
-#include "zoom.h"
+#include "app/viewer/command_line.h"
+#include "app/viewer/image_folder.h"
+#include "app/viewer/zoom.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 

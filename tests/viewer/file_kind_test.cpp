@@ -1,8 +1,8 @@
-#include "file_kind.h"
+#include "app/viewer/file_kind.h"
 
 #include <gtest/gtest.h>
 
-#include "viewer_state.h"
+#include "app/viewer/viewer_state.h"
 
 namespace {
 

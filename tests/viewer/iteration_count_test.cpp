@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "reiterate.h"
+#include "app/viewer/reiterate.h"
 
 namespace {
 

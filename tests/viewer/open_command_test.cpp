@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "graphic_errors.h"
-#include "open_command.h"
-#include "reiterate.h"
-#include "save_command.h"
-#include "scratch_files.h"
+#include "app/viewer/open_command.h"
+#include "app/viewer/reiterate.h"
+#include "app/viewer/save_command.h"
+#include "surface/graphic_errors.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "png_reading.h"
+#include "tests/viewer/png_reading.h"
 
 #include <spng.h>
 

@@ -1,4 +1,4 @@
-#include "properties_report.h"
+#include "app/viewer/properties_report.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <string>
 
-#include "qav_sentences.h"
+#include "app/viewer/qav_sentences.h"
 
 namespace {
 

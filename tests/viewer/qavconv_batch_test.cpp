@@ -13,12 +13,12 @@
 #include <map>
 #include <thread>
 
-#include "bitmap.h"
-#include "pixel_colours.h"
-#include "png_reading.h"
-#include "run_process.h"
-#include "run_qavconv.h"
-#include "scratch_files.h"
+#include "surface/bitmap.h"
+#include "surface/pixel_colours.h"
+#include "tests/support/run_process.h"
+#include "tests/support/scratch_files.h"
+#include "tests/viewer/png_reading.h"
+#include "tests/viewer/run_qavconv.h"
 
 namespace {
 

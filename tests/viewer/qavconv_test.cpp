@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "bitmap.h"
-#include "scratch_files.h"
-#include "suite_checksums.h"
-#include "run_process.h"
-#include "run_qavconv.h"
-#include "user_message.h"
+#include "app/viewer/user_message.h"
+#include "surface/bitmap.h"
+#include "tests/support/run_process.h"
+#include "tests/support/scratch_files.h"
+#include "tests/support/suite_checksums.h"
+#include "tests/viewer/run_qavconv.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "run_process.h"
+#include "tests/support/run_process.h"
 
 inline ProcessResult Qavconv(const std::vector<std::string>& arguments) {
   std::vector<std::string> argv = {QAVCONV_PATH};

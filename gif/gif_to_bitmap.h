@@ -1,0 +1,8 @@
+#pragma once
+// Puts a composed GIF picture into a bitmap: an 8-bit palette bitmap for the palette form,
+// a 24-bit bitmap for the true-colour form.
+
+#include "gif/gif_decoder.h"
+#include "surface/bitmap.h"
+
+void FillBitmapFromGif(const ComposedGif& picture, TBitmap& bitmap);
