@@ -9,7 +9,7 @@
 #include "app/form2.h"
 #include "app/image_view.h"
 #include "app/properti_window.h"
-#include "app/viewer/file_kind.h"
+#include "formats/file_kind.h"
 #include "app/viewer/gif_bridge.h"
 #include "app/viewer/open_command.h"
 #include "app/viewer/save_command.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/viewer/file_kind.h"
+#include "formats/file_kind.h"
 #include "app/viewer/open_command.h"
 #include "app/viewer/save_command.h"
 #include "app/viewer/viewer_state.h"

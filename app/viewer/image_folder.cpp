@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/viewer/file_kind.h"
+#include "formats/file_kind.h"
 #include "app/viewer/viewer_state.h"
 
 namespace {

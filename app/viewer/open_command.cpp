@@ -1,6 +1,6 @@
 #include "app/viewer/open_command.h"
 
-#include "app/viewer/file_kind.h"
+#include "formats/file_kind.h"
 #include "app/viewer/gif_bridge.h"
 #include "app/viewer/qav_sentences.h"
 #include "base/limits.h"

@@ -7,10 +7,9 @@
 #include <string>
 
 #include "codec/reader/qav_record.h"
+#include "formats/file_kind.h"
 #include "surface/bitmap.h"
 #include "surface/picture.h"
-
-enum TFileKind : int { fkNone = 0, fkQAV = 1, fkGIF = 2, fkBitmap = 3 };
 
 struct TViewerState {
   // Made at start-up, never changed; every Open that recognises its file shows it first.

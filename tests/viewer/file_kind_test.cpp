@@ -1,4 +1,4 @@
-#include "app/viewer/file_kind.h"
+#include "formats/file_kind.h"
 
 #include <gtest/gtest.h>
 

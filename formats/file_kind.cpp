@@ -1,9 +1,7 @@
-#include "app/viewer/file_kind.h"
+#include "formats/file_kind.h"
 
 #include <array>
 #include <utility>
-
-#include "app/viewer/viewer_state.h"
 
 int FileKindFromName(const std::string& path) {
   static constexpr std::array<std::pair<const char*, int>, 6> kNameTests = {{

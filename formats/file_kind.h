@@ -1,5 +1,9 @@
 #pragma once
+// Which loader a file goes to.
+
 #include <string>
+
+enum TFileKind : int { fkNone = 0, fkQAV = 1, fkGIF = 2, fkBitmap = 3 };
 
 // The kind of file a full path names: case-sensitive searches for ".qav", ".QAV", ".gif",
 // ".GIF", ".bmp", ".BMP" anywhere in the path, directory part included, the last hit winning.
