@@ -13,6 +13,7 @@
 #include "app/viewer/gif_bridge.h"
 #include "app/viewer/open_command.h"
 #include "app/viewer/save_command.h"
+#include "codec/fractal/parallel_for.h"
 
 namespace {
 constexpr int kLeft = 194;
@@ -63,6 +64,8 @@ TForm1::~TForm1() {
 void TForm1::FormCreate() {
   // BlankBitmap is made empty with the state; the converter lives beside the program.
   ConverterPath = ConverterForThisProgram();
+  decodeWorkers_ = std::make_unique<TWorkerPool>(UsableCoreCount());
+  DecodeOptions = WindowDecodeOptions(decodeWorkers_.get());
 }
 
 void TForm1::CreateMenu() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "codec/reader/decode_options.h"
 #include "codec/reader/qav_record.h"
 #include "formats/file_kind.h"
 #include "surface/bitmap.h"
@@ -26,4 +27,6 @@ struct TViewerState {
   std::string ConverterPath;
   // Where GIF opening hands files to the converter; empty: the working directory.
   std::string HandOverFolder;
+  // How Open and Reiterate decode QAV files; set by the front end. The defaults start no thread.
+  QavDecodeOptions DecodeOptions;
 };

@@ -1,19 +1,24 @@
-// Opening each QAV sample as File > Open does: ReadQAVFileChecked into a fresh record (read,
-// unpack and decode; the fractal samples on the decode thread).
+// Opening each QAV sample as File > Open does: ReadQAVFileChecked into a fresh record with the
+// window's options (read, unpack and decode; the fractal samples on the decode thread, their
+// loops on workers made once, as the window makes its own at start).
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "app/viewer/open_command.h"
+#include "codec/fractal/parallel_for.h"
 #include "codec/reader/qav_reader.h"
 
 namespace {
 
 void OpenSample(benchmark::State& state, const std::string& name) {
   const std::string path = std::string(QAV_SAMPLES_DIR) + "/" + name;
+  static TWorkerPool workers(UsableCoreCount());
+  const QavDecodeOptions options = WindowDecodeOptions(&workers);
   for (auto _ : state) {
     TQAV image;
-    const QavStatus status = ReadQAVFileChecked(&image, path);
+    const QavStatus status = ReadQAVFileChecked(&image, path, options);
     if (!status.IsOk()) {
       state.SkipWithError(QavCodeName(status.Code()));
       break;

@@ -1,12 +1,18 @@
 #include "codec/reader/tthread.h"
 
+#include "codec/fractal/platform_threads.h"
+
+#if QAV_HAVE_THREADS
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 namespace {
+
+#if QAV_HAVE_THREADS
 
 // The seven steps as nice values of the normal scheduler.
 int NiceValueOf(TThreadPriority priority) {
@@ -30,6 +36,8 @@ void ApplyToCallingThread(TThreadPriority priority) {
   (void)setpriority(PRIO_PROCESS, threadId, NiceValueOf(priority));
 }
 
+#endif
+
 }  // namespace
 
 TThread::TThread(bool createSuspended) : startPending_(!createSuspended) {}
@@ -40,7 +48,9 @@ TThread::~TThread() {
 }
 
 void TThread::Run() {
+#if QAV_HAVE_THREADS
   ApplyToCallingThread(priority_);
+#endif
   Execute();
 }
 
@@ -49,7 +59,11 @@ void TThread::Start() {
     return;
   started_ = true;
   startPending_ = false;
+#if QAV_HAVE_THREADS
   thread_ = std::thread(&TThread::Run, this);
+#else
+  Run();
+#endif
 }
 
 void TThread::WaitFor() {
