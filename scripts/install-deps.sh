@@ -9,7 +9,7 @@ packages=(
   xvfb xdotool x11-utils xclip openbox imagemagick python3
   fonts-dejavu-core
   libspng-dev libgdk-pixbuf-2.0-dev libgdk-pixbuf2.0-bin libglib2.0-bin shared-mime-info
-  desktop-file-utils lintian groff-base parallel librsvg2-bin dpkg-dev fakeroot file
+  desktop-file-utils lintian groff-base parallel librsvg2-bin dpkg-dev fakeroot file strace
 )
 
 missing=()
