@@ -195,16 +195,16 @@ QavStatus ReadHuffmanImage(QavByteSource& source, TQAV& image) {
 // Unpacks and decodes the stored parameters on a QAVloader thread that the caller waits for,
 // or on the calling thread, as the options ask. The loops' workers are made here, before any
 // loader thread starts, so that they run at the caller's priority and never at the loader's.
-QavStatus DecodeFractalParameters(TQAV& image, const QavDecodeOptions& options) {
+QavStatus UnpackAndDecodeParameters(TQAV& image, const QavDecodeOptions& options) {
   const TDecodeWorkers workers(options.workers, options.threads);
   QAVloader loader(true, options.loaderPriority, workers.Pool());
   loader.SetImage(&image);
-  if (!options.loaderThread) {
+  if (options.loaderThread) {
+    loader.Start();
+    loader.WaitFor();
+  } else {
     loader.ExecuteOnCallingThread();
-    return loader.Outcome();
   }
-  loader.Start();
-  loader.WaitFor();
   return loader.Outcome();
 }
 
@@ -221,7 +221,7 @@ QavStatus ReadFractalImage(QavByteSource& source, TQAV& image, const QavDecodeOp
   // Bytes after the last stream are not read.
   const size_t stored = static_cast<size_t>(LayoutFractalStreams(image.fractalHeader).total);
   QAV_RETURN_IF_FAILED(ReadStoredData(source, image, stored, "parameter data"));
-  return DecodeFractalParameters(image, options);
+  return UnpackAndDecodeParameters(image, options);
 }
 
 QavStatus ReadMethodBody(QavByteSource& source, TQAV& image, const QavDecodeOptions& options) {
