@@ -55,10 +55,9 @@ bool TDecodeWatch::Start(TQAV* record, int lastPass) {
 void TDecodeWatch::DecodeNextPass() {
   // The worker holds its own share of the inputs: it may finish after a Stop, or after this
   // object is gone, and its result is then dropped.
-  decoding_.setFuture(QtConcurrent::run(
-      [inputs = inputs_, count = pass_ + 1] {
-        return DecodePasses(*inputs, count, FrameDecodeOptions());
-      }));
+  decoding_.setFuture(QtConcurrent::run([inputs = inputs_, count = pass_ + 1] {
+    return DecodePasses(*inputs, count, FrameDecodeOptions());
+  }));
 }
 
 void TDecodeWatch::PassDecoded() {

@@ -111,7 +111,8 @@ void ConvertFile(const std::string& input, const std::string& output, OutputForm
   if (!OpenImageFile(state, input))
     throw EUnknownFileKind(input);
   if (options.reiterate && state.CurrentQAV && state.CurrentQAV->method == 2) {
-    const QavStatus redecode = Reiterate(state.CurrentQAV.get(), options.iterations, options.decode);
+    const QavStatus redecode =
+        Reiterate(state.CurrentQAV.get(), options.iterations, options.decode);
     if (!redecode.IsOk())
       throw EReiterateError(redecode);
   }

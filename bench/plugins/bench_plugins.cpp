@@ -1,7 +1,7 @@
 // One 2048 x 2048 fractal file (8-pixel blocks, 8 passes, Huffman coded parameters), decoded
 // from memory three ways in one run: by the codec alone (ReadQAVBytes with the options the
-// plugins decode with), through QImageReader with the built Qt plugin, and through a gdk-pixbuf loader
-// with the built module. The plugins may add one copy of the pixels to the codec's work.
+// plugins decode with), through QImageReader with the built Qt plugin, and through a gdk-pixbuf
+// loader with the built module. The plugins may add one copy of the pixels to the codec's work.
 
 #include <benchmark/benchmark.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>

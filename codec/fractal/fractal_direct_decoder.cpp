@@ -225,10 +225,11 @@ void RunDirectPasses(FractalImages& images, const uint16_t* domainIndices, const
 #endif
   for (int pass = 0; pass < iterations; ++pass) {
     images.Shrink(level);
-    images.ForChunks(images.geometry.rangeBlocks, ChunkFor(blockPixels), [&](size_t begin, size_t end) {
-      MapDirectBlocks<Ops>(images, rowSources, domainIndices, offsets, transforms,
-                           side4Permutations, begin, end);
-    });
+    images.ForChunks(images.geometry.rangeBlocks, ChunkFor(blockPixels),
+                     [&](size_t begin, size_t end) {
+                       MapDirectBlocks<Ops>(images, rowSources, domainIndices, offsets, transforms,
+                                            side4Permutations, begin, end);
+                     });
   }
 }
 

@@ -100,9 +100,10 @@ void FractalImages::Prepare() {
   const size_t side = static_cast<size_t>(geometry.blockSide);
   uint32_t* workingPixels = working.data();
   // Every byte 127: mid grey, with 127 in bits 24-31 until the first map overwrites them.
-  ForChunks(static_cast<size_t>(geometry.paddedHeight), ChunkFor(width), [&](size_t begin, size_t end) {
-    std::memset(workingPixels + begin * width, 127, (end - begin) * width * sizeof(uint32_t));
-  });
+  ForChunks(
+      static_cast<size_t>(geometry.paddedHeight), ChunkFor(width), [&](size_t begin, size_t end) {
+        std::memset(workingPixels + begin * width, 127, (end - begin) * width * sizeof(uint32_t));
+      });
   ForChunks(geometry.rangeBlocks, ChunkFor(side * side), [&](size_t begin, size_t end) {
     FillDescriptors(rangeDescriptors.data(), begin, end, blocksPerRow, side, width);
   });

@@ -90,8 +90,7 @@ class TWorkerPool::Workers {
   size_t Count() const { return threads_.size(); }
 
   // False, running nothing, when another caller's loop holds the workers.
-  bool TryRun(size_t count, size_t chunkSize, void (*body)(void*, size_t, size_t),
-              void* context) {
+  bool TryRun(size_t count, size_t chunkSize, void (*body)(void*, size_t, size_t), void* context) {
     std::unique_lock<std::mutex> callerLock(callerMutex_, std::try_to_lock);
     if (!callerLock.owns_lock())
       return false;

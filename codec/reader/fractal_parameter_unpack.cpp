@@ -23,8 +23,12 @@ struct StreamPlace {
 // start and length fit a size_t on every target, 32-bit ones included.
 StreamPlace PlaceStream(const char* name, uint8_t method, const uint8_t* stored,
                         const FractalStreamSpan& span, uint32_t tableSize, uint32_t decodedSize) {
-  return {name,      method,   stored + static_cast<size_t>(span.start),
-          static_cast<size_t>(span.length), tableSize, decodedSize};
+  return {name,
+          method,
+          stored + static_cast<size_t>(span.start),
+          static_cast<size_t>(span.length),
+          tableSize,
+          decodedSize};
 }
 
 // Fills `capacity` bytes of destination (zero-filled already) from one stream. Raw streams
@@ -103,8 +107,8 @@ QavStatus UnpackFractalParameters(TQAV& image) {
 
   QAV_RETURN_IF_FAILED(
       UnpackStream(decoder,
-                   PlaceStream("transform", 2, stored, layout.transform,
-                               header.transformTableSize, header.transformDecodedSize),
+                   PlaceStream("transform", 2, stored, layout.transform, header.transformTableSize,
+                               header.transformDecodedSize),
                    image.transforms.get(), imageBlocks, blocks));
   return CheckTransformCodes(image.transforms.get(), imageBlocks);
 }

@@ -192,8 +192,8 @@ QavStatus CheckFractalHeader(const TQAV& image, QavPlace place, uint64_t pixelLi
            .IsOk()) {
     return QavStatus(QavCode::BadFractalSize, SizeText(image.width, image.height));
   }
-  QAV_RETURN_IF_FAILED(
-      CheckPixelCount("a padded size of ", geometry.paddedWidth, geometry.paddedHeight, pixelLimit));
+  QAV_RETURN_IF_FAILED(CheckPixelCount("a padded size of ", geometry.paddedWidth,
+                                       geometry.paddedHeight, pixelLimit));
   const uint64_t imageBlocks = geometry.rangeBlocks;
   QAV_RETURN_IF_FAILED(CheckBlockCount(header, imageBlocks));
   QAV_RETURN_IF_FAILED(CheckFractalWork(

@@ -45,7 +45,7 @@ class QAVloader : public TThread {
  private:
   QavStatus UnpackAndDecode();
 
-  TQAV* image = nullptr;           // not owned
+  TQAV* image = nullptr;            // not owned
   TWorkerPool* workers_ = nullptr;  // not owned
   QavStatus outcome_ = QavStatus::Ok();
 };

@@ -16,9 +16,9 @@
 namespace {
 
 const std::string kSamples = QAV_SAMPLES_DIR;
-const char* const kEverySample[] = {
-    "coffee-rle-8bit.qav",          "chelsea-rle-1bit.qav",      "coffee-huffman.qav",
-    "coffee-huffman-packed.qav",    "astronaut-fractal-4px.qav", "astronaut-fractal-8px.qav"};
+const char* const kEverySample[] = {"coffee-rle-8bit.qav",       "chelsea-rle-1bit.qav",
+                                    "coffee-huffman.qav",        "coffee-huffman-packed.qav",
+                                    "astronaut-fractal-4px.qav", "astronaut-fractal-8px.qav"};
 const std::string kFractalSample = kSamples + "/astronaut-fractal-8px.qav";
 
 bool Reads(const std::string& path, const QavDecodeOptions& options) {

@@ -19,13 +19,9 @@
 TracedRun RunTracingSchedulingCalls(const std::vector<std::string>& argv) {
   TemporaryFolder scratch;
   const std::string trace = scratch.File("trace.txt");
-  std::vector<std::string> traced = {QAV_STRACE,
-                                     "-f",
-                                     "-qq",
-                                     "-e",
-                                     "trace=sched_setscheduler,sched_setattr,setpriority",
-                                     "-o",
-                                     trace};
+  std::vector<std::string> traced = {
+      QAV_STRACE, "-f", "-qq", "-e", "trace=sched_setscheduler,sched_setattr,setpriority",
+      "-o",       trace};
   traced.insert(traced.end(), argv.begin(), argv.end());
   TracedRun run;
   run.process = RunProcess(traced);

@@ -20,10 +20,10 @@ TracedRun RunTracingSchedulingCalls(const std::vector<std::string>& argv);
 
 // The calls a filter forbids; they may be combined.
 enum ForbiddenCall : unsigned {
-  kStartingAThread = 1,    // a clone that makes a thread (clone3 answers ENOSYS instead, so
-                           // that the C library falls back to clone, which the filter can read)
-  kSchedulingCall = 2,     // sched_setscheduler, sched_setattr or setpriority, whatever asked
-  kRealTimeRequest = 4,    // sched_setscheduler for SCHED_RR or SCHED_FIFO
+  kStartingAThread = 1,  // a clone that makes a thread (clone3 answers ENOSYS instead, so
+                         // that the C library falls back to clone, which the filter can read)
+  kSchedulingCall = 2,   // sched_setscheduler, sched_setattr or setpriority, whatever asked
+  kRealTimeRequest = 4,  // sched_setscheduler for SCHED_RR or SCHED_FIFO
 };
 
 // For EXPECT_EXIT: forbids the calls for the rest of this process, runs `body` and exits with

@@ -103,14 +103,14 @@ TEST(OpenCommand, OnlyTheWindowsOpenAsksForTheRealTimeClass) {
               ::testing::KilledBySignal(SIGSYS), "");
   TViewerState opened;
   OpenImageFile(opened, fractal);
-  EXPECT_EXIT(RunForbidding(kSchedulingCall,
-                            [&] {
-                              TWorkerPool workers(UsableCoreCount());
-                              return Reiterate(opened.CurrentQAV.get(), 3,
-                                               WindowDecodeOptions(&workers))
-                                  .IsOk();
-                            }),
-              ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      RunForbidding(
+          kSchedulingCall,
+          [&] {
+            TWorkerPool workers(UsableCoreCount());
+            return Reiterate(opened.CurrentQAV.get(), 3, WindowDecodeOptions(&workers)).IsOk();
+          }),
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ReiterateCommand, AFailedReDecodeIsReportedAndLeavesThePictureAlone) {
