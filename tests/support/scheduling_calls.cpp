@@ -19,9 +19,15 @@
 TracedRun RunTracingSchedulingCalls(const std::vector<std::string>& argv) {
   TemporaryFolder scratch;
   const std::string trace = scratch.File("trace.txt");
-  std::vector<std::string> traced = {
-      QAV_STRACE, "-f", "-qq", "-e", "trace=sched_setscheduler,sched_setattr,setpriority",
-      "-o",       trace};
+  // LeakSanitizer cannot work under ptrace: in a sanitizer build the traced program checks no
+  // leaks (its other tests do).
+  const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+  const std::string noLeakCheck =
+      "ASAN_OPTIONS=" + std::string(sanitizerOptions != nullptr ? sanitizerOptions : "") +
+      ":detect_leaks=0";
+  std::vector<std::string> traced = {QAV_STRACE, "-f", "-qq", "-E", noLeakCheck};
+  traced.insert(traced.end(),
+                {"-e", "trace=sched_setscheduler,sched_setattr,setpriority", "-o", trace});
   traced.insert(traced.end(), argv.begin(), argv.end());
   TracedRun run;
   run.process = RunProcess(traced);
