@@ -61,7 +61,7 @@ std::vector<ReferenceCase> ReferenceCases() {
 void ExpectSameAsImageMagick(const std::filesystem::path& gifFile, GifRgb background,
                              int shownFrame) {
   const std::vector<uint8_t> gif = ReadBytes(gifFile);
-  const ComposedGif picture = DecodeGifPicture(gif.data(), gif.size());
+  const ComposedGif picture = DecodedGif(gif);
   const std::vector<uint8_t> reference = ImageMagickFrameRgba(gifFile, shownFrame);
   const int w = picture.width;
   ASSERT_EQ(reference.size(), static_cast<size_t>(w) * picture.height * 4)
@@ -94,7 +94,7 @@ TEST_P(DecoderAgainstImageMagick, PixelsMatchWithTransparencyOnTheBackground) {
   ScratchWorkingDirectory scratch;
   const std::vector<uint8_t> gif = EncodeGif(c.layout);
   WriteBytes("case.gif", gif);
-  const ComposedGif picture = DecodeGifPicture(gif.data(), gif.size());
+  const ComposedGif picture = DecodedGif(gif);
   EXPECT_EQ(picture.width, c.layout.screenWidth);
   EXPECT_EQ(picture.height, c.layout.screenHeight);
   EXPECT_EQ(picture.IsPaletted(), c.expectedForm == Form::kPalette);

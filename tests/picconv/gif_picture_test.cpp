@@ -8,7 +8,6 @@
 
 #include "gif/gif_decoder.h"
 #include "gif/gif_rows.h"
-#include "gif/gif_sentences.h"
 #include "tests/picconv/gif_crafting.h"
 #include "tests/picconv/gif_fixtures.h"
 
@@ -265,7 +264,7 @@ class GifPicture : public testing::TestWithParam<PictureCase> {};
 
 TEST_P(GifPicture, MatchesThePictureDrawnByHand) {
   const PictureCase& c = GetParam();
-  ExpectPicture(DecodeGifPicture(c.file.data(), c.file.size()), c.expected);
+  ExpectPicture(DecodedGif(c.file), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Composition, GifPicture, testing::ValuesIn(CompositionCases()),
@@ -278,7 +277,8 @@ INSTANTIATE_TEST_SUITE_P(DamagedFiles, GifPicture, testing::ValuesIn(DamagedCase
 struct RefusalCase {
   const char* name;
   std::vector<uint8_t> file;
-  GifDecodeStatus status;
+  QavCode code;
+  const char* sentence = nullptr;  // where given, the words a person reads
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) {
@@ -304,46 +304,48 @@ std::vector<RefusalCase> RefusalCases() {
                                            1,    0,    1,    0,    0x80, 0,    0,    0,    0,
                                            0,    0,    0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
   return {
-      {"encoded_then_cut", Cut(encoded, 100), GifDecodeStatus::kTruncated},
-      {"plain_text", {text.begin(), text.end()}, GifDecodeStatus::kNotGif},
-      {"huge_screen_then_an_image", hugeScreen, GifDecodeStatus::kScreenTooLarge},
+      {"encoded_then_cut", Cut(encoded, 100), QavCode::GifCutShort},
+      {"plain_text", {text.begin(), text.end()}, QavCode::GifNotGif, "The file is not a GIF file."},
+      {"huge_screen_then_an_image", hugeScreen, QavCode::GifScreenTooLarge},
       {"row_not_complete", CraftedGif(3, 1, kKrgb).Image(Literals(0, 0, 3, 1, {1, 2})).File(),
-       GifDecodeStatus::kNoPixelRow},
+       QavCode::GifNoPixelRow,
+       "The file is damaged: the pixel data of image 1 ends before its first row is complete."},
       {"bad_code_in_the_first_row", CraftedGif(3, 1, kKrgb).Image(badFirstCode).File(),
-       GifDecodeStatus::kBadLzwCode},
-      {"code_size_12", CraftedGif(4, 2, kKrgb).Image(codeSize12).File(),
-       GifDecodeStatus::kBadLzwCodeSize},
-      {"code_size_0", CraftedGif(4, 2, kKrgb).Image(codeSize0).File(),
-       GifDecodeStatus::kBadLzwCodeSize},
+       QavCode::GifBadCode},
+      {"code_size_12", CraftedGif(4, 2, kKrgb).Image(codeSize12).File(), QavCode::GifBadCodeSize,
+       "The file is damaged: image 1 declares an LZW minimum code size of 12, but only sizes "
+       "from 1 to 11 are valid."},
+      {"code_size_0", CraftedGif(4, 2, kKrgb).Image(codeSize0).File(), QavCode::GifBadCodeSize},
       {"no_colour_table", CraftedGif(3, 1, {}).Image(Literals(0, 0, 3, 1, {0, 0, 0})).File(),
-       GifDecodeStatus::kNoColourTable},
-      {"cut_inside_an_image_descriptor", cutDescriptor, GifDecodeStatus::kTruncated},
+       QavCode::GifNoColourTable},
+      {"cut_inside_an_image_descriptor", cutDescriptor, QavCode::GifCutShort},
       {"cut_inside_the_global_table", Cut(CraftedGif(3, 1, kKrgb).File(), 20),
-       GifDecodeStatus::kTruncated},
+       QavCode::GifCutShort},
       {"cut_before_the_first_image", CraftedGif(3, 1, kKrgb).Control(0, 0).File(),
-       GifDecodeStatus::kTruncated},
-      {"nothing_to_show", CraftedGif(0, 0, kKrgb).Trailer().File(),
-       GifDecodeStatus::kNothingToShow},
-      {"empty_file", {}, GifDecodeStatus::kNotGif},
-      {"not_a_gif", {'G', 'I', 'F', '9', '0', 'a', 1, 0, 1, 0}, GifDecodeStatus::kNotGif},
+       QavCode::GifCutShort, "The file is cut short: it ends before its first image."},
+      {"nothing_to_show", CraftedGif(0, 0, kKrgb).Trailer().File(), QavCode::GifNothingToShow},
+      {"empty_file", {}, QavCode::GifEmpty, "The file is empty, so it is not a GIF file."},
+      {"not_a_gif", {'G', 'I', 'F', '9', '0', 'a', 1, 0, 1, 0}, QavCode::GifNotGif},
       // A 1 x 1 screen with one 65535 x 65535 image: refused before any pixel is decoded.
       {"image_over_the_pixel_bound",
        CraftedGif(1, 1, kKrgb).Image(Literals(0, 0, 65535, 65535, {1})).File(),
-       GifDecodeStatus::kImageTooLarge},
+       QavCode::GifImageTooLarge,
+       "The picture is too large: image 1 has 65535 x 65535 pixels, more than the 67108864 "
+       "pixels this converter shows."},
       {"screen_over_the_pixel_bound", CraftedGif(65535, 65535, kKrgb).Trailer().File(),
-       GifDecodeStatus::kScreenTooLarge},
+       QavCode::GifScreenTooLarge},
   };
 }
 
 class GifRefusal : public testing::TestWithParam<RefusalCase> {};
 
-TEST_P(GifRefusal, RaisesItsStatus) {
+TEST_P(GifRefusal, SaysWhy) {
   const RefusalCase& c = GetParam();
-  try {
-    DecodeGifPicture(c.file.data(), c.file.size());
-    FAIL() << "decoded";
-  } catch (const GifDecodeError& error) {
-    EXPECT_EQ(error.Status(), c.status);
+  ComposedGif picture;
+  const QavStatus status = DecodeGifPicture(c.file, &picture);
+  EXPECT_EQ(status.Code(), c.code) << testing::PrintToString(status);
+  if (c.sentence != nullptr) {
+    EXPECT_EQ(QavSentence(status), c.sentence);
   }
 }
 
@@ -365,7 +367,7 @@ TEST(GifLargeSides, ARowAndAColumnOf65535Pixels) {
     const int h = row ? 1 : 65535;
     const std::vector<uint8_t> file =
         CraftedGif(w, h, kKrgb).Image(Literals(0, 0, w, h, pattern)).Trailer().File();
-    const ComposedGif picture = DecodeGifPicture(file.data(), file.size());
+    const ComposedGif picture = DecodedGif(file);
     ASSERT_EQ(picture.width, w);
     ASSERT_EQ(picture.height, h);
     for (int i = 0; i < 65535; i += 1) {
@@ -384,7 +386,7 @@ TEST(GifWorkBound, DecodingStopsWhenEveryVisiblePixelIsFinal) {
   }
   const std::vector<uint8_t> file =
       CraftedGif(2, 1, kKrgb).Image(Literals(0, 0, 4000, 3000, twoRows)).Trailer().File();
-  const ComposedGif picture = DecodeGifPicture(file.data(), file.size());
+  const ComposedGif picture = DecodedGif(file);
   ExpectPicture(picture, {"RG"});
   EXPECT_EQ(picture.decodedPixels, 4000u);
 
@@ -399,8 +401,7 @@ TEST(GifWorkBound, DecodingStopsWhenEveryVisiblePixelIsFinal) {
   interlaced.interlaced = true;
   const std::vector<uint8_t> interlacedFile =
       CraftedGif(1, 2, kKrgb).Image(interlaced).Trailer().File();
-  const ComposedGif interlacedPicture =
-      DecodeGifPicture(interlacedFile.data(), interlacedFile.size());
+  const ComposedGif interlacedPicture = DecodedGif(interlacedFile);
   ExpectPicture(interlacedPicture, {"R", "G"});
   EXPECT_EQ(interlacedPicture.decodedPixels, 72u);
 }
@@ -412,37 +413,7 @@ TEST(GifWorkBound, AFloodOfClearCodesIsPassedOver) {
   CraftedImage flood = Literals(0, 0, 3, 1, {});
   flood.codes = codes;
   const std::vector<uint8_t> file = CraftedGif(3, 1, kKrgb).Image(flood).Trailer().File();
-  ExpectPicture(DecodeGifPicture(file.data(), file.size()), {"RGB"});
-}
-
-}  // namespace
-
-namespace {
-
-// The one place where the words are checked: whole sentences, in the file's terms.
-TEST(GifRefusalSentence, SaysWhatIsWrongInWholeSentences) {
-  const struct {
-    GifDecodeError error;
-    const char* sentence;
-  } cases[] = {
-      {{GifDecodeStatus::kNotGif, 0, 40, 0}, "The file is not a GIF file."},
-      {{GifDecodeStatus::kNotGif, 0, 0, 0}, "The file is empty, so it is not a GIF file."},
-      {{GifDecodeStatus::kTruncated, 2, static_cast<int64_t>(GifPlace::kLocalTable), 0},
-       "The file is cut short: it ends inside the colour table of image 2."},
-      {{GifDecodeStatus::kTruncated, 1, static_cast<int64_t>(GifPlace::kBeforeFirstImage), 0},
-       "The file is cut short: it ends before its first image."},
-      {{GifDecodeStatus::kBadLzwCodeSize, 1, 12, 0},
-       "The file is damaged: image 1 declares an LZW minimum code size of 12, but only sizes "
-       "from 1 to 11 are valid."},
-      {{GifDecodeStatus::kNoPixelRow, 1, 0, 0},
-       "The file is damaged: the pixel data of image 1 ends before its first row is complete."},
-      {{GifDecodeStatus::kImageTooLarge, 1, 65535, 65535},
-       "The picture is too large: image 1 has 65535 x 65535 pixels, more than the 67108864 "
-       "pixels this converter shows."},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(GifRefusalSentence(c.error), c.sentence);
-  }
+  ExpectPicture(DecodedGif(file), {"RGB"});
 }
 
 }  // namespace
@@ -479,9 +450,9 @@ TEST(GifWorkBound, ImagesPastThePixelWorkAreNotDrawn) {
   const std::vector<uint8_t> bytes = file.Trailer().File();
   GifDecodeLimits limits;
   limits.maxPixelWork = 40;
-  ExpectPicture(DecodeGifPicture(bytes.data(), bytes.size(), limits), {"GGGG"});
+  ExpectPicture(DecodedGif(bytes, limits), {"GGGG"});
   limits.maxPixelWork = 48;
-  ExpectPicture(DecodeGifPicture(bytes.data(), bytes.size(), limits), {"BBBB"});
+  ExpectPicture(DecodedGif(bytes, limits), {"BBBB"});
 }
 
 }  // namespace

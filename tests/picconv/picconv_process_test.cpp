@@ -9,6 +9,7 @@
 #include "surface/bitmap.h"
 #include "tests/picconv/gif_crafting.h"
 #include "tests/picconv/gif_fixtures.h"
+#include "tests/support/status_expectations.h"
 
 namespace {
 
@@ -59,8 +60,8 @@ TEST_P(PicconvConverts, WritesTheDecodedPictureAsBitmap) {
   EXPECT_EQ(outcome.standardError, "");
 
   TBitmap bitmap;
-  bitmap.LoadFromBitmapFile("picconv.bmp");
-  const ComposedGif decoded = DecodeGifPicture(gif.data(), gif.size());
+  EXPECT_OK(bitmap.LoadFromBitmapFile("picconv.bmp"));
+  const ComposedGif decoded = DecodedGif(gif);
   ASSERT_EQ(bitmap.GetWidth(), decoded.width);
   ASSERT_EQ(bitmap.GetHeight(), decoded.height);
   EXPECT_EQ(bitmap.GetPixelFormat(), c.expectedFormat);
@@ -88,7 +89,7 @@ TEST(PicconvLargeSides, ConvertsARowOf65535Pixels) {
   const ProcessOutcome outcome = RunProgramAndWait(PICCONV_PATH);
   ASSERT_TRUE(outcome.Succeeded()) << outcome.standardError;
   TBitmap bitmap;
-  bitmap.LoadFromBitmapFile("picconv.bmp");
+  EXPECT_OK(bitmap.LoadFromBitmapFile("picconv.bmp"));
   ASSERT_EQ(bitmap.GetWidth(), 65535);
   ASSERT_EQ(bitmap.GetHeight(), 1);
   for (int x = 0; x < 65535; ++x) {

@@ -7,6 +7,7 @@
 #include "surface/bitmap.h"
 #include "surface/pixel_colours.h"
 #include "tests/support/run_process.h"
+#include "tests/support/status_expectations.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ ViewerPicture WhatTheViewerShows(const std::string& qavPath, const TemporaryFold
     return picture;
   }
   TBitmap bitmap;
-  bitmap.LoadFromBitmapFile(saved);
+  EXPECT_OK(bitmap.LoadFromBitmapFile(saved));
   picture.shown = true;
   picture.width = bitmap.GetWidth();
   picture.height = bitmap.GetHeight();

@@ -9,6 +9,7 @@
 #include "codec/encoder/fractal_encoder.h"
 #include "codec/reader/qav_reader.h"
 #include "surface/pixel_colours.h"
+#include "tests/support/status_expectations.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST(QavSamples, OpenAndMatchTheirSourceBitmaps) {
     const QavStatus status = ReadQAVFileChecked(&image, kSamples + "/" + c.qav);
     ASSERT_TRUE(status.IsOk()) << testing::PrintToString(status);
     TBitmap source;
-    source.LoadFromBitmapFile(kSamples + "/" + c.bmp);
+    EXPECT_OK(source.LoadFromBitmapFile(kSamples + "/" + c.bmp));
     EXPECT_EQ(image.bitmap->GetPixelFormat(), c.format);
     ASSERT_EQ(image.bitmap->GetWidth(), source.GetWidth());
     ASSERT_EQ(image.bitmap->GetHeight(), source.GetHeight());
