@@ -3,9 +3,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "base/status.h"
@@ -54,8 +54,9 @@ void AddCrafted(const std::string& table, const std::vector<Case>& cases,
         {"crafted-gif/" + table + "/" + c.name, DecodedInput::Format::kGif, c.file, std::nullopt});
 }
 
-// Files written by giflib, whose last image is the picture also for ImageMagick.
-void AddReferenceFiles(std::vector<DecodedInput>* inputs) {
+// Files written by giflib: the reference files, whose last image is the picture for ImageMagick
+// too, and the converter's.
+void AddGiflibFiles(std::vector<DecodedInput>* inputs) {
   for (const GifReferenceCase& c : GifReferenceCases()) {
     const GifRgb background =
         c.layout.globalTable.at(static_cast<size_t>(c.layout.backgroundIndex));
@@ -117,7 +118,7 @@ std::vector<DecodedInput> DecodedInputs() {
   AddCrafted("code-sizes", GifCodeSizeCases(), &inputs);
   AddCrafted("damaged", GifDamagedCases(), &inputs);
   AddCrafted("refused", GifRefusalCases(), &inputs);
-  AddReferenceFiles(&inputs);
+  AddGiflibFiles(&inputs);
   return inputs;
 }
 
