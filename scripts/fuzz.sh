@@ -14,8 +14,9 @@
 # subfolders. A target without seeds is an error. New inputs go to the build tree's corpus/
 # folder, findings to its findings/ folder. Once a finding is mended, make the small input that
 # shows it, name it for what it shows, put it into the regressions folder with a line in AREA's
-# README.md: every later run replays it, and so does the test replay_fuzz_NAME of every build
-# with tests (fuzz/replay_main.cpp). The script ends non-zero when any target found a fault.
+# README.md: every later run replays it, and so does the test replay_fuzz_NAME of the plain and
+# sanitizer builds (fuzz/replay_main.cpp). The script ends non-zero when any target found a
+# fault.
 set -euo pipefail
 
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [TARGET...]}
