@@ -7,6 +7,7 @@
 #include "app/viewer/process_runner.h"
 #include "gif/gif_decoder.h"
 #include "surface/bitmap.h"
+#include "tests/picconv/gif_cases.h"
 #include "tests/picconv/gif_crafting.h"
 #include "tests/picconv/gif_fixtures.h"
 #include "tests/support/status_expectations.h"
@@ -24,33 +25,10 @@ GifRgb BitmapPixel(const TBitmap& bitmap, int x, int y) {
   return {row[x * 3 + 2], row[x * 3 + 1], row[x * 3]};
 }
 
-struct ConvertedCase {
-  const char* name;
-  GifFileLayout layout;
-  TBitmapFormat expectedFormat;
-};
-
-std::vector<ConvertedCase> ConvertedCases() {
-  GifFrameLayout transparent = PatternFrame(2, 1, 19, 13, 32, 1);
-  transparent.localTable = DistinctColours(32, 5);
-  transparent.transparentIndex = 4;
-  GifFrameLayout fullTable = PatternFrame(0, 0, 31, 7, 256, 0);
-  fullTable.localTable = DistinctColours(256, 8);
-  fullTable.transparentIndex = 0;
-  return {
-      {"palette", {23, 17, DistinctColours(4, 0), 2, {transparent}}, pf8bit},
-      {"true_colour", {31, 7, DistinctColours(2, 0), 1, {fullTable}}, pf24bit},
-  };
-}
-
-void PrintTo(const ConvertedCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class PicconvConverts : public testing::TestWithParam<ConvertedCase> {};
+class PicconvConverts : public testing::TestWithParam<GifConvertedCase> {};
 
 TEST_P(PicconvConverts, WritesTheDecodedPictureAsBitmap) {
-  const ConvertedCase& c = GetParam();
+  const GifConvertedCase& c = GetParam();
   ScratchWorkingDirectory scratch;
   const std::vector<uint8_t> gif = EncodeGif(c.layout);
   WriteBytes("picconv.gif", gif);
@@ -97,7 +75,7 @@ TEST(PicconvLargeSides, ConvertsARowOf65535Pixels) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(GifFiles, PicconvConverts, testing::ValuesIn(ConvertedCases()),
+INSTANTIATE_TEST_SUITE_P(GifFiles, PicconvConverts, testing::ValuesIn(GifConvertedCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct FailingCase {

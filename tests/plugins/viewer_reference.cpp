@@ -29,8 +29,6 @@ std::vector<uint32_t> Colours(const TBitmap& bitmap) {
 }
 
 void AddQavFilesOf(const fs::path& folder, std::vector<std::string>* paths) {
-  if (!fs::is_directory(folder))
-    return;
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.is_regular_file() && entry.path().extension() == ".qav")
       paths->push_back(entry.path().string());
@@ -88,7 +86,7 @@ std::vector<std::string> QavFixtures(const TemporaryFolder& scratch) {
   std::vector<std::string> paths;
   AddQavFilesOf(QAV_SAMPLES_DIR, &paths);
   AddQavFilesOf(QAV_FIXTURES_DIR, &paths);
-  AddQavFilesOf(QAV_CRASHERS_DIR, &paths);
+  AddQavFilesOf(QAV_REGRESSIONS_DIR, &paths);
   std::sort(paths.begin(), paths.end());
   WriteRefusedFiles(scratch, &paths);
   return paths;

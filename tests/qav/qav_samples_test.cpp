@@ -1,5 +1,6 @@
 // Every QAV sample opens and shows the picture of the bitmap it was made from: exactly for
-// the palette methods, closely for the fractal ones.
+// the palette methods, closely for the fractal ones. What each shows, to the last bit, is
+// pinned by the committed decoded pictures (tests/golden).
 
 #include <gtest/gtest.h>
 
