@@ -1,5 +1,6 @@
 #include "app/app_icon.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 
@@ -35,11 +36,28 @@ QImage DrawIcon(int side) {
   return icon;
 }
 
+constexpr int kLargestDrawnSide = 32;
+
+// The sizes above the drawn ones from the icon installed under the desktop file name, looked up
+// in the icon theme as the desktop looks up the menu entry's icon. Nothing when the program
+// runs without a desktop file name or without its installed icon (from a build tree).
+void AddInstalledLargerSizes(QIcon* icon) {
+  const QString name = QGuiApplication::desktopFileName();
+  if (name.isEmpty())
+    return;
+  const QIcon installed = QIcon::fromTheme(name);
+  for (const QSize& size : installed.availableSizes()) {
+    if (size.width() > kLargestDrawnSide && size.height() > kLargestDrawnSide)
+      icon->addPixmap(installed.pixmap(size));
+  }
+}
+
 }  // namespace
 
 QIcon MakeApplicationIcon() {
   QIcon icon;
-  icon.addPixmap(QPixmap::fromImage(DrawIcon(32)));
+  icon.addPixmap(QPixmap::fromImage(DrawIcon(kLargestDrawnSide)));
   icon.addPixmap(QPixmap::fromImage(DrawIcon(16)));
+  AddInstalledLargerSizes(&icon);
   return icon;
 }
