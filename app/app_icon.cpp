@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace {
 
 // A framed picture of three coloured bands under a grey sky, in the 16 colours of the
@@ -41,12 +43,17 @@ constexpr int kLargestDrawnSide = 32;
 // The sizes above the drawn ones from the icon installed under the desktop file name, looked up
 // in the icon theme as the desktop looks up the menu entry's icon. Nothing when the program
 // runs without a desktop file name or without its installed icon (from a build tree).
+// Smallest first: the icon theme lists its sizes in no set order, and X11 takes the images of a
+// window icon in order only as long as they fit into one request (a 256 pixel image does not).
 void AddInstalledLargerSizes(QIcon* icon) {
   const QString name = QGuiApplication::desktopFileName();
   if (name.isEmpty())
     return;
   const QIcon installed = QIcon::fromTheme(name);
-  for (const QSize& size : installed.availableSizes()) {
+  QList<QSize> sizes = installed.availableSizes();
+  std::sort(sizes.begin(), sizes.end(),
+            [](const QSize& a, const QSize& b) { return a.width() < b.width(); });
+  for (const QSize& size : sizes) {
     if (size.width() > kLargestDrawnSide && size.height() > kLargestDrawnSide)
       icon->addPixmap(installed.pixmap(size));
   }
