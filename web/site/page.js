@@ -1,7 +1,7 @@
 // The page: opens a file (picker, drop, paste), shows the picture with zoom and panning, its
 // properties, Reiterate and Watch Decode for fractal pictures, and saves it as PNG or BMP.
 // All decoding goes through qav.js, the module web developers use.
-import {decodeImage, stopDecoding, watchDecode} from './qav.js';
+import {decodeImage, prepare, stopDecoding, watchDecode} from './qav.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('picture');
@@ -77,6 +77,9 @@ function show(picture) {
   for (const id of ['save-png', 'save-bmp', 'zoom-in', 'zoom-out', 'zoom-actual', 'zoom-fit'])
     $(id).disabled = false;
   applyScale();
+  // The time from navigation to the first picture, for the figures.
+  if (!performance.getEntriesByName('qav-first-picture').length)
+    performance.mark('qav-first-picture');
 }
 
 function fitScale() {
@@ -388,6 +391,9 @@ $('watch-play').addEventListener('click', playWatch);
 $('watch-stop').addEventListener('click', stopWatching);
 $('stop-decoding').addEventListener('click', stopDecoding);
 $('message-close').addEventListener('click', closeMessage);
+
+// The codec compiles while a person chooses a file.
+prepare();
 
 // For tests and for people who open the page with a file already chosen by another script.
 window.qavPage = {openFile, state};

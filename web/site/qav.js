@@ -131,6 +131,12 @@ export function watchDecode(bytes, name, options = {}) {
   };
 }
 
+// Starts the worker and its codec ahead of the first decode, so that a page can have them
+// ready while a person is still choosing a file. Calling it is never needed.
+export function prepare() {
+  if (!worker) startWorker();
+}
+
 // Ends the worker now, whatever it is doing: calls that wait reject with an AbortError. The
 // next call starts a new worker; nothing else is lost.
 export function stopDecoding() {

@@ -8,25 +8,23 @@ build/bin/qavconv), both relative to the checkout when not absolute.
 """
 
 import base64
-import functools
 import glob
 import hashlib
-import http.server
 import io
+import json
 import os
 import pathlib
 import shutil
 import subprocess
 import tempfile
-import threading
 import time
 import unittest
 
 from PIL import Image
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
+
+from browser import PAGE_HELPERS, StaticServer, run_async, start_chromium
 
 TOP = pathlib.Path(__file__).resolve().parents[2]
 
@@ -48,58 +46,6 @@ PICTURES = sorted(
     if path.is_file() and path.suffix not in (".md", ".sh"))
 FRACTAL_SAMPLES = sorted(TOP.glob("samples/*fractal*.qav"))
 
-# Helpers the tests run inside the page: bytes arrive as base64, pixels leave as a SHA-256.
-PAGE_HELPERS = """
-window.testHelpers = (async () => {
-  const qav = await import('./qav.js');
-  const bytesOf = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-  const hex = async (data) => [...new Uint8Array(await crypto.subtle.digest('SHA-256', data))]
-      .map((b) => b.toString(16).padStart(2, '0')).join('');
-  const summary = async (picture) => ({
-    width: picture.width, height: picture.height, passes: picture.passes,
-    properties: picture.properties, sha: await hex(picture.data),
-    bitmap: picture.bitmap ? base64Of(picture.bitmap) : null,
-  });
-  const base64Of = (bytes) => {
-    let text = '';
-    for (let at = 0; at < bytes.length; at += 0x8000)
-      text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
-    return btoa(text);
-  };
-  const refusal = (error) => ({error: error.name, title: error.title, message: error.message});
-  return {
-    qav,
-    async decode(base64, name, options) {
-      try { return await summary(await qav.decodeImage(bytesOf(base64), name, options)); }
-      catch (error) { return refusal(error); }
-    },
-    async decodeBlob(blob, name) {
-      try { return await summary(await qav.decodeImage(blob, name)); }
-      catch (error) { return refusal(error); }
-    },
-    async watch(base64, name, passes) {
-      const frames = [];
-      for await (const frame of qav.watchDecode(bytesOf(base64), name, {passes}))
-        frames.push({pass: frame.pass, lastPass: frame.lastPass, ...(await summary(frame))});
-      return frames;
-    },
-  };
-})();
-"""
-
-
-def run_async(driver, body, *arguments):
-    """Runs `body` (with `helpers` and `arguments` bound) and returns what it resolves to."""
-    script = ("const done = arguments[arguments.length - 1];"
-              "const args = [...arguments].slice(0, -1);"
-              "window.testHelpers.then((helpers) => (async (...arguments) => {" + body +
-              "})(...args)).then(done, (error) => done({scriptError: String(error)}));")
-    result = driver.execute_async_script(script, *arguments)
-    if isinstance(result, dict) and "scriptError" in result:
-        raise AssertionError(result["scriptError"])
-    return result
-
-
 def base64_of(path):
     return base64.b64encode(pathlib.Path(path).read_bytes()).decode()
 
@@ -115,7 +61,7 @@ class Qavconv:
 
     def __init__(self, path, work, iterations=None):
         self.path = pathlib.Path(path)
-        stem = f"{self.path.name}-{iterations or 'stored'}"
+        stem = f"{self.path.parent.name}-{self.path.name}-{iterations or 'stored'}"
         self.png = pathlib.Path(work) / f"{stem}.png"
         self.bmp = pathlib.Path(work) / f"{stem}.bmp"
         options = ["--iterations", str(iterations)] if iterations else []
@@ -128,44 +74,24 @@ class Qavconv:
                               text=True, timeout=120, check=False)
 
 
-class StaticServer:
-    """The site on 127.0.0.1, as any static host serves it: files only, no special headers."""
-
-    def __init__(self, folder):
-        handler = functools.partial(QuietHandler, directory=str(folder))
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
-
-    def close(self):
-        self.server.shutdown()
-        self.server.server_close()
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *arguments):
-        pass
+class AnswerChecks:
+    def assert_same_answer(self, answer, expected, bitmap=True):
+        """The page's answer is qavconv's: the same pixels and bitmap, or the same words."""
+        if not expected.shown:
+            self.assertEqual(answer.get("error"), "QavError", answer)
+            self.assertEqual(f"{answer['title']}\n{answer['message']}", expected.message)
+            return
+        self.assertNotIn("error", answer, answer)
+        size, sha = rgba_sha(expected.png)
+        self.assertEqual((answer["width"], answer["height"]), size)
+        self.assertEqual(answer["sha"], sha, "the pixels differ from qavconv's")
+        self.assertEqual(len(answer["properties"]), 6)
+        if bitmap:
+            self.assertEqual(base64.b64decode(answer["bitmap"]), expected.bmp.read_bytes(),
+                             "the bitmap file differs from qavconv's")
 
 
-def start_chromium(downloads):
-    options = webdriver.ChromeOptions()
-    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1280,900",
-                     "--force-device-scale-factor=1", "--force-color-profile=srgb",
-                     "--hide-scrollbars"):
-        options.add_argument(argument)
-    options.add_experimental_option("prefs", {"download.default_directory": str(downloads),
-                                              "download.prompt_for_download": False})
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    driver = webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
-    driver.execute_cdp_cmd("Browser.setDownloadBehavior",
-                           {"behavior": "allow", "downloadPath": str(downloads)})
-    driver.set_script_timeout(120)
-    return driver
-
-
-class SiteTest(unittest.TestCase):
+class SiteTest(AnswerChecks, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         if not (SITE / "index.html").is_file():
@@ -195,21 +121,6 @@ class SiteTest(unittest.TestCase):
     def decode(self, path, name=None, **options):
         return run_async(self.driver, "return helpers.decode(...arguments);", base64_of(path),
                          name or pathlib.Path(path).name, options)
-
-    def assert_same_answer(self, answer, expected, bitmap=True):
-        """The page's answer is qavconv's: the same pixels and bitmap, or the same words."""
-        if not expected.shown:
-            self.assertEqual(answer.get("error"), "QavError", answer)
-            self.assertEqual(f"{answer['title']}\n{answer['message']}", expected.message)
-            return
-        self.assertNotIn("error", answer, answer)
-        size, sha = rgba_sha(expected.png)
-        self.assertEqual((answer["width"], answer["height"]), size)
-        self.assertEqual(answer["sha"], sha, "the pixels differ from qavconv's")
-        self.assertEqual(len(answer["properties"]), 6)
-        if bitmap:
-            self.assertEqual(base64.b64decode(answer["bitmap"]), expected.bmp.read_bytes(),
-                             "the bitmap file differs from qavconv's")
 
     def test_every_sample_and_seed_decodes_as_qavconv_converts_it(self):
         self.assertGreater(len(PICTURES), 30)
@@ -351,6 +262,35 @@ class SiteTest(unittest.TestCase):
         shown = (self.driver.find_element(By.ID, "message-title").text + "\n" +
                  self.driver.find_element(By.ID, "message-sentence").text)
         self.assertEqual(shown, Qavconv(cut, self.work).message)
+
+
+class FirefoxTest(AnswerChecks, unittest.TestCase):
+    """The same pictures in Debian's firefox-esr, driven through WebDriver BiDi by puppeteer-core
+    (the test command installs it with npm ci in web/tests/firefox)."""
+
+    BRIDGE = TOP / "web/tests/firefox/decode_in_firefox.mjs"
+
+    def test_every_sample_and_seed_decodes_as_qavconv_converts_it(self):
+        if not (self.BRIDGE.parent / "node_modules/puppeteer-core").is_dir():
+            self.skipTest("puppeteer-core is not installed: npm ci --prefix web/tests/firefox")
+        if not (SITE / "index.html").is_file():
+            self.skipTest(f"no site at {SITE}: run scripts/web.sh first")
+        server = StaticServer(SITE)
+        try:
+            request = {"url": server.url, "helpers": PAGE_HELPERS, "pictures": [
+                {"base64": base64_of(path), "name": path.name, "options": {"bitmap": True}}
+                for path in PICTURES]}
+            finished = subprocess.run(["node", str(self.BRIDGE)], input=json.dumps(request),
+                                      capture_output=True, text=True, timeout=600, check=False)
+        finally:
+            server.close()
+        self.assertEqual(finished.returncode, 0, finished.stderr)
+        outcome = json.loads(finished.stdout)
+        with tempfile.TemporaryDirectory() as work:
+            for path, answer in zip(PICTURES, outcome["answers"], strict=True):
+                with self.subTest(path=str(path.relative_to(TOP))):
+                    self.assert_same_answer(answer, Qavconv(path, work))
+        self.assertEqual(outcome["errors"], [])
 
 
 def mean_difference(first, second):
