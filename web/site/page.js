@@ -395,5 +395,8 @@ $('message-close').addEventListener('click', closeMessage);
 // The codec compiles while a person chooses a file.
 prepare();
 
+// Offline use after the first visit; a page opened from the file system simply goes without.
+navigator.serviceWorker?.register('./offline.js').catch(() => {});
+
 // For tests and for people who open the page with a file already chosen by another script.
 window.qavPage = {openFile, state};

@@ -203,6 +203,44 @@ class SiteTest(AnswerChecks, unittest.TestCase):
             return [await stopped, await aborted, next.width];""", base64_of(path))
         self.assertEqual(outcome, ["AbortError", "AbortError", 256])
 
+    def test_the_npm_package_decodes_on_its_own(self):
+        packed = subprocess.run(["npm", "pack", "--json", "--pack-destination", str(self.work)],
+                                cwd=SITE, capture_output=True, text=True, check=True)
+        tarball = self.work / json.loads(packed.stdout)[0]["filename"]
+        installed = self.work / "installed"
+        installed.mkdir()
+        subprocess.run(["tar", "-xzf", str(tarball), "-C", str(installed)], check=True)
+        package = installed / "package"
+        self.assertEqual(sorted(path.name for path in package.iterdir()),
+                         ["LICENSE", "package.json", "qav-codec.js", "qav-codec.wasm",
+                          "qav-worker.js", "qav.js"])
+        # A developer's page of its own, serving nothing but the package.
+        (package / "index.html").write_text(
+            "<!doctype html><title>uses qav</title><link rel=\"icon\" href=\"data:,\">")
+        server = StaticServer(package)
+        try:
+            self.driver.get(server.url)
+            self.driver.execute_script(PAGE_HELPERS)
+            sample = TOP / "samples/coffee-huffman.qav"
+            answer = self.decode(sample)
+        finally:
+            server.close()
+        self.assertEqual(answer["sha"], rgba_sha(Qavconv(sample, self.work).png)[1])
+
+    def test_the_site_works_offline_after_a_visit(self):
+        server = StaticServer(SITE)
+        try:
+            self.driver.get(server.url)
+            self.driver.execute_script(PAGE_HELPERS)
+            run_async(self.driver, "await navigator.serviceWorker.ready;")
+        finally:
+            server.close()
+        self.driver.refresh()
+        self.driver.execute_script(PAGE_HELPERS)
+        sample = TOP / "samples/chelsea-rle-1bit.qav"
+        self.assertEqual(self.decode(sample)["sha"],
+                         rgba_sha(Qavconv(sample, self.work).png)[1])
+
     # The page as a person uses it.
 
     def open_in_page(self, path):
