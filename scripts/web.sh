@@ -21,7 +21,12 @@ fi
 # Debian's emscripten finds its JavaScript parser among Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
 # Its cache is frozen with the system libraries built; nothing is fetched or built into it.
-emcmake cmake -S "$top/web" -B "$build/wasm" -G Ninja -DQAV_WERROR=ON >/dev/null
+mkdir -p "$build"
+if ! emcmake cmake -S "$top/web" -B "$build/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DQAV_WERROR=ON >"$build/configure.log" 2>&1; then
+  cat "$build/configure.log" >&2
+  exit 1
+fi
 cmake --build "$build/wasm" --target qav-codec
 
 rm -rf "$site"

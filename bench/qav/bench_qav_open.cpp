@@ -42,6 +42,9 @@ void RegisterFilesFromEnvironment() {
   }
 }
 
+// Registered before main runs, so that the files are listed and run like the samples.
+const bool kFilesRegistered = (RegisterFilesFromEnvironment(), true);
+
 }  // namespace
 
 BENCHMARK_CAPTURE(OpenSample, rle_8bit_384x256, std::string("coffee-rle-8bit.qav"))
@@ -58,12 +61,4 @@ BENCHMARK_CAPTURE(OpenSample, fractal_4px_16passes_256x256,
 BENCHMARK_CAPTURE(OpenSample, fractal_8px_8passes_256x256, std::string("astronaut-fractal-8px.qav"))
     ->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  RegisterFilesFromEnvironment();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();
