@@ -19,6 +19,7 @@ const state = {
   source: null,     // the File (or Blob) of the shown picture
   name: '',
   picture: null,    // {width, height, data, properties, passes}
+  painted: false,   // whether the canvas holds the picture's pixels
   scale: 1,
   fitted: false,
   watch: null,      // {playing, stopRequested, wake}
@@ -62,13 +63,28 @@ async function whileBusy(name, work) {
 // ---------------------------------------------------------------------------------------------
 // The picture and its zoom
 
-function show(picture) {
-  state.picture = picture;
-  const context = canvas.getContext('2d');
+// Puts the pixels on the canvas; false when the browser cannot make a canvas that large (some
+// stop at 32767 pixels a side), and the canvas is then left empty.
+function paint(picture) {
   canvas.width = picture.width;
   canvas.height = picture.height;
-  if (picture.width > 0 && picture.height > 0)
-    context.putImageData(new ImageData(picture.data, picture.width), 0, 0);
+  if (!picture.width || !picture.height) return true;
+  try {
+    canvas.getContext('2d').putImageData(new ImageData(picture.data, picture.width), 0, 0);
+    return canvas.width === picture.width && canvas.height === picture.height;
+  } catch {
+    return false;
+  }
+}
+
+function show(picture) {
+  state.picture = picture;
+  state.painted = paint(picture);
+  if (!state.painted) {
+    showMessage('The picture cannot be shown here',
+        `This browser cannot draw a picture of ${picture.width} x ${picture.height} pixels; ` +
+        'Save as BMP still writes it whole.');
+  }
   canvas.hidden = false;
   $('hint').hidden = true;
   $('properties').textContent = picture.properties.join('\n');
@@ -178,6 +194,11 @@ function download(blob, name) {
 
 function savePng() {
   if (!state.picture || !state.picture.width) return;
+  if (!state.painted) {
+    showMessage('Cannot write PNG file', 'This browser cannot draw the picture, so it cannot ' +
+        'make its PNG file; Save as BMP writes it whole.');
+    return;
+  }
   canvas.toBlob((blob) => {
     if (blob) download(blob, `${stem(state.name)}.png`);
     else showMessage('Cannot write PNG file', 'The browser could not make the PNG file.');
