@@ -29,7 +29,8 @@ TOP = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(TOP / "web/tests"))
 from browser import PAGE_HELPERS, StaticServer, run_async, start_chromium  # noqa: E402
 
-REPETITIONS = 5
+# The build machine is shared: the best of several runs is the figure that moves least.
+REPETITIONS = 7
 
 
 def fractal_picture(build):
@@ -47,7 +48,8 @@ def fractal_picture(build):
 
 
 def native_milliseconds(build, picture, cores=None):
-    """The median of bench_qav_open's ReadQAVFileChecked on the file (all cores, or taskset)."""
+    """bench_qav_open's ReadQAVFileChecked on the file, every repetition's time (all cores, or
+    the cores taskset names)."""
     command = [str(build / "bin/bench_qav_open"), "--benchmark_filter=OpenFile",
                f"--benchmark_repetitions={REPETITIONS}", "--benchmark_format=json"]
     if cores:
@@ -56,7 +58,7 @@ def native_milliseconds(build, picture, cores=None):
                             capture_output=True, text=True, check=True).stdout
     runs = [run["real_time"] for run in json.loads(output)["benchmarks"]
             if run.get("run_type") == "iteration"]
-    return statistics.median(runs)
+    return runs
 
 
 BROWSER_DECODES = """
@@ -137,13 +139,16 @@ def main():
     finally:
         server.close()
 
-    decode = statistics.median(web["decode"])
-    print(f"2048 x 2048 fractal picture, 8-pixel blocks, 8 passes ({picture.stat().st_size} bytes)")
-    print(f"  browser decodeImage, median of {REPETITIONS}: {decode:8.1f} ms")
-    print(f"  native ReadQAVFileChecked, all cores:   {native_all:8.1f} ms"
-          f"   browser / native {decode / native_all:.2f}")
-    print(f"  native, one core (taskset -c 0):        {native_one:8.1f} ms"
-          f"   browser / native {decode / native_one:.2f}")
+    print(f"Load average at the end: {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores")
+    print(f"2048 x 2048 fractal picture, 8-pixel blocks, 8 passes ({picture.stat().st_size} bytes);"
+          f" best and median of {REPETITIONS}, ms")
+    best, median = min(web["decode"]), statistics.median(web["decode"])
+    print(f"  browser decodeImage (all of it):        {best:7.1f} {median:7.1f}")
+    for label, runs in (("native ReadQAVFileChecked, all cores:", native_all),
+                        ("native, one core (taskset -c 0):      ", native_one)):
+        print(f"  {label}  {min(runs):7.1f} {statistics.median(runs):7.1f}"
+              f"   browser / native {best / min(runs):.2f} (best), "
+              f"{median / statistics.median(runs):.2f} (median)")
     print(f"  browser decodeImage with 32 passes:     {web['decode32']:8.1f} ms")
     print(f"  browser Watch Decode, {web['frames']} frames:       {web['watch']:8.1f} ms"
           f"   / one 32-pass decode {web['watch'] / web['decode32']:.1f}")

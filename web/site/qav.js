@@ -55,7 +55,7 @@ function abortError() {
 }
 
 // Sends one request and waits for its answer. An abort ends the worker, since a decode cannot
-// be interrupted from outside while it runs.
+// be interrupted from outside while it runs: every other call waiting on it rejects as well.
 function request(message, signal, transfer = []) {
   if (signal?.aborted) return Promise.reject(abortError());
   if (!worker) startWorker();
