@@ -291,6 +291,28 @@ class SiteTest(AnswerChecks, unittest.TestCase):
         self.assertLess(upright, 1.0)
         self.assertGreater(upside_down, 20.0)
 
+    def test_page_opens_dropped_and_pasted_files(self):
+        for path, event in ((TOP / "samples/gradient.gif", "drop"),
+                            (TOP / "samples/chelsea-1bit.bmp", "paste")):
+            with self.subTest(event=event):
+                self.driver.execute_script("""
+                    const [base64, name, type] = arguments;
+                    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+                    const files = new DataTransfer();
+                    files.items.add(new File([bytes], name));
+                    const event = type === 'drop'
+                        ? new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true})
+                        : new ClipboardEvent('paste', {clipboardData: files, bubbles: true,
+                                                       cancelable: true});
+                    document.getElementById('viewport').dispatchEvent(event);""",
+                                           base64_of(path), path.name, event)
+                WebDriverWait(self.driver, 30).until(lambda driver: driver.execute_script(
+                    "return window.qavPage.state.name === arguments[0]", path.name))
+                with Image.open(path) as picture:
+                    width = picture.width
+                self.assertEqual(self.driver.find_element(By.ID, "properties").text.splitlines()[3],
+                                 f"X size (pixels):  {width}")
+
     def test_page_tells_why_a_file_is_refused(self):
         cut = self.work / "cut.qav"
         cut.write_bytes((TOP / "samples/astronaut-fractal-8px.qav").read_bytes()[:100])
