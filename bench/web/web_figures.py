@@ -110,7 +110,7 @@ def first_pixels_milliseconds(url, sample):
 def gzipped_sizes(site):
     sizes = {}
     for name in ("qav-codec.wasm", "qav-codec.js", "qav-worker.js", "qav.js", "page.js",
-                 "index.html", "page.css"):
+                 "offline.js", "index.html", "page.css"):
         sizes[name] = len(gzip.compress((site / name).read_bytes(), compresslevel=9))
     return sizes
 

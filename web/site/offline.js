@@ -2,8 +2,8 @@
 // while it answers (so a new version is seen at once) and kept, and the kept copy serves when
 // the host cannot be reached. Nothing from another origin is ever fetched or kept.
 const kCache = 'qav-site';
-const kFiles = ['./', 'index.html', 'page.css', 'page.js', 'qav.js', 'qav-worker.js', 'qav-codec.js',
-  'qav-codec.wasm', 'icon.svg', 'LICENSE'];
+const kFiles = ['./', 'index.html', 'page.css', 'page.js', 'qav.js', 'qav-worker.js',
+  'qav-codec.js', 'qav-codec.wasm', 'icon.svg', 'LICENSE'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache)

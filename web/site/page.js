@@ -129,7 +129,8 @@ function zoomTo(scale, fitted = false) {
 function zoomStep(direction) {
   const current = state.scale;
   const steps = direction > 0 ? kZoomSteps : [...kZoomSteps].reverse();
-  const next = steps.find((step) => (direction > 0 ? step > current * 1.001 : step < current / 1.001));
+  const beyond = (step) => (direction > 0 ? step > current * 1.001 : step < current / 1.001);
+  const next = steps.find(beyond);
   if (next !== undefined) zoomTo(next);
 }
 

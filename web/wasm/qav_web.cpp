@@ -197,13 +197,12 @@ QavStatus DecodeAgain(WebPicture& picture, int passes) {
   TQAV& record = *picture.record;
   const size_t pixels = static_cast<size_t>(record.width) * static_cast<size_t>(record.height);
   std::vector<uint32_t> words(pixels);
-  QAV_RETURN_IF_FAILED(DecodeFractalDirect(
-      FractalBlockSizeCode(record.fractalHeader), record.domainIndices.get(), record.offsets.get(),
-      record.transforms.get(), record.fractalHeader.blockCount, record.width, record.height,
-      words.data(), passes));
+  QAV_RETURN_IF_FAILED(DecodeFractalDirect(FractalBlockSizeCode(record.fractalHeader),
+                                           record.domainIndices.get(), record.offsets.get(),
+                                           record.transforms.get(), record.fractalHeader.blockCount,
+                                           record.width, record.height, words.data(), passes));
   std::vector<uint8_t> rows(3 * pixels);
-  WriteColourWordsToBitmap(words.data(), record.width, record.height, rows.data(),
-                           *record.bitmap);
+  WriteColourWordsToBitmap(words.data(), record.width, record.height, rows.data(), *record.bitmap);
   picture.passes = passes;
   return QavStatus::Ok();
 }
