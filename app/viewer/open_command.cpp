@@ -1,19 +1,14 @@
 #include "app/viewer/open_command.h"
 
-#include "formats/file_kind.h"
 #include "app/viewer/gif_bridge.h"
-#include "app/viewer/qav_sentences.h"
 #include "base/limits.h"
 #include "base/regular_file.h"
+#include "base/status.h"
 #include "codec/reader/qav_reader.h"
+#include "formats/file_kind.h"
 
 EInvalidQAVFile::EInvalidQAVFile(const std::string& fileName, const std::string& sentence)
     : EInvalidGraphic("Cannot show QAV file " + fileName, sentence) {}
-
-bool IsFileAccessFault(QavCode code) {
-  return code == QavCode::CannotOpen || code == QavCode::NotRegularFile ||
-         code == QavCode::FileTooLarge || code == QavCode::ReadFailed;
-}
 
 void ThrowQavFault(const std::string& path, const QavStatus& status) {
   if (IsFileAccessFault(status.Code()))
@@ -52,14 +47,8 @@ void OpenGifFile(TViewerState& state, const std::string& path) {
 // The file is read here rather than by the bitmap surface, so that a name that cannot be read
 // is told of in the same sentences as a QAV or GIF file.
 void OpenBitmapFile(TViewerState& state, const std::string& path) {
-  FileBytes file;
-  const QavStatus read = ReadRegularFile(path, kMaxImageFileBytes, &file);
-  if (read.Code() == QavCode::FileTooLarge)
-    throw EInvalidGraphic(kInvalidBitmapMessage, QavSentence(read));
-  if (!read.IsOk())
-    throw EFOpenError(path, QavSentence(read));
   TBitmap& target = state.Picture.GetBitmap();
-  target.LoadFromBitmapBytes(file.data.get(), file.size, path);
+  RaiseIfBitmapFault(path, target.LoadFromBitmapFile(path));
   state.Picture.Changed();
   state.CurrentBitmap = &target;
 }

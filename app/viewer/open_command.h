@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "app/viewer/graphic_errors.h"
 #include "app/viewer/viewer_state.h"
-#include "surface/graphic_errors.h"
 
 #include "base/status.h"
 
@@ -16,9 +16,6 @@ class EInvalidQAVFile : public EInvalidGraphic {
   EInvalidQAVFile(const std::string& fileName, const std::string& sentence);
 };
 
-// True for the faults of reaching the file (opening, kind of file, size, reading) rather than
-// of its contents.
-bool IsFileAccessFault(QavCode code);
 // Raises what a refused QAV file shows: EFOpenError "Cannot open file %s" for a file that
 // cannot be reached, EInvalidQAVFile otherwise; the detail is the status's sentence.
 [[noreturn]] void ThrowQavFault(const std::string& path, const QavStatus& status);

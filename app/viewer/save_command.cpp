@@ -3,5 +3,7 @@
 void SaveImageFile(const TViewerState& state, const std::string& path) {
   if (state.CurrentBitmap == nullptr)
     throw ENoPictureToSave();
-  state.CurrentBitmap->SaveToBitmapFile(path);
+  const QavStatus saved = state.CurrentBitmap->SaveToBitmapFile(path);
+  if (!saved.IsOk())
+    ThrowWriteFault(path, saved);
 }

@@ -5,15 +5,26 @@
 #include "qtimage/bitmap_qimage.h"
 #include "surface/bitmap.h"
 
+namespace {
+
+// The fixtures are made by the surface itself; a step that fails ends the test program with the
+// reason, since nothing after it would mean anything.
+void MustSucceed(const QavStatus& status) {
+  if (!status.IsOk())
+    qFatal("test fixture: %s", QavSentence(status).c_str());
+}
+
+}  // namespace
+
 QColor TestBitmapColour(int x, int y) {
   return QColor((x * 7) % 256, (y * 13) % 256, (x + y) % 256);
 }
 
 void WriteTestBitmap(const QString& path, int width, int height) {
   TBitmap bitmap;
-  bitmap.SetPixelFormat(pf24bit);
-  bitmap.SetHeight(height);
-  bitmap.SetWidth(width);
+  MustSucceed(bitmap.SetPixelFormat(pf24bit));
+  MustSucceed(bitmap.SetHeight(height));
+  MustSucceed(bitmap.SetWidth(width));
   for (int y = 0; y < height; ++y) {
     uint8_t* row = bitmap.RowData(y);
     for (int x = 0; x < width; ++x) {
@@ -23,7 +34,7 @@ void WriteTestBitmap(const QString& path, int width, int height) {
       row[3 * x + 2] = static_cast<uint8_t>(colour.red());
     }
   }
-  bitmap.SaveToBitmapFile(path.toStdString());
+  MustSucceed(bitmap.SaveToBitmapFile(path.toStdString()));
 }
 
 namespace {
@@ -183,7 +194,7 @@ QByteArray ReadBytes(const QString& path) {
 
 QImage ImageOfBitmapFile(const QString& path) {
   TBitmap bitmap;
-  bitmap.LoadFromBitmapFile(path.toStdString());
+  MustSucceed(bitmap.LoadFromBitmapFile(path.toStdString()));
   return ImageOfBitmap(bitmap);
 }
 

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/viewer/qav_sentences.h"
 #include "base/limits.h"
 #include "base/status.h"
 #include "codec/fractal/fractal_decoder.h"
@@ -25,10 +24,8 @@
 #include "formats/file_kind.h"
 #include "formats/picture_properties.h"
 #include "gif/gif_decoder.h"
-#include "gif/gif_sentences.h"
 #include "gif/gif_to_bitmap.h"
 #include "surface/bitmap.h"
-#include "surface/graphic_errors.h"
 #include "surface/pixel_colours.h"
 
 namespace {
@@ -55,15 +52,24 @@ struct WebPicture {
 
 namespace {
 
-// The viewer's headings, word for word: the browser test holds them to qavconv's messages. The
-// bytes are in memory already, so of the faults of reaching a file only the size is left, and
-// that is refused before a loader runs.
+// The headings of the viewer's error boxes, word for word: the browser tests hold each of them
+// to qavconv's messages. The bytes are in memory already, so of the faults of reaching a file
+// only the size is left, and that is refused before a loader runs.
+constexpr const char* kInvalidBitmapHeading = "Bitmap image is not valid";
+
 Refusal QavRefusal(const std::string& name, const QavStatus& status) {
   return {"Cannot show QAV file " + name, QavSentence(status)};
 }
 
 Refusal GifRefusal(const std::string& name, const std::string& reason) {
   return {"Cannot convert GIF file " + name, reason};
+}
+
+// A Windows bitmap's reasons are clauses that follow the file's name.
+Refusal BitmapRefusal(const std::string& name, const QavStatus& status) {
+  if (status.Code() == QavCode::InvalidPixelFormat)
+    return {"Invalid pixel format", QavSentence(status)};
+  return {kInvalidBitmapHeading, name + ": " + QavSentence(status)};
 }
 
 Refusal UnknownKindRefusal(const std::string& name) {
@@ -82,7 +88,7 @@ const Refusal& OutOfMemoryRefusal() {
 Refusal FileTooLargeRefusal(int kind, const std::string& name, size_t size) {
   const QavStatus tooLarge(QavCode::FileTooLarge, std::to_string(size));
   if (kind == fkBitmap)
-    return {kInvalidBitmapMessage, QavSentence(tooLarge)};
+    return {kInvalidBitmapHeading, QavSentence(tooLarge)};
   return {"Cannot open file " + name, QavSentence(tooLarge)};
 }
 
@@ -111,23 +117,42 @@ void OpenQav(WebPicture& picture, const uint8_t* bytes, size_t size) {
 
 // The viewer hands a GIF file to picconv, which writes the picture as a Windows bitmap that the
 // viewer then loads; the same round trip in memory gives the very bitmap the viewer shows and
-// saves (a short colour table, for one, comes back filled to its depth).
+// saves (a short colour table, for one, comes back filled to its depth). The reasons are
+// picconv's.
 void OpenGif(WebPicture& picture, const uint8_t* bytes, size_t size) {
   try {
+    ComposedGif composed;
+    const QavStatus decoded = DecodeGifPicture({bytes, size}, &composed);
+    if (!decoded.IsOk()) {
+      picture.refusal = GifRefusal(picture.name, QavSentence(decoded));
+      return;
+    }
     TBitmap converted;
-    FillBitmapFromGif(DecodeGifPicture(bytes, size), converted);
+    const QavStatus filled = FillBitmapFromGif(composed, converted);
+    if (!filled.IsOk()) {
+      picture.refusal =
+          GifRefusal(picture.name, "The converted picture cannot be saved. " + QavSentence(filled));
+      return;
+    }
     const std::vector<uint8_t> handOver = converted.SaveToBitmapBytes();
-    picture.fileBitmap.LoadFromBitmapBytes(handOver.data(), handOver.size(), picture.name);
+    const QavStatus loaded =
+        picture.fileBitmap.LoadFromBitmapBytes(handOver.data(), handOver.size());
+    if (!loaded.IsOk()) {
+      picture.refusal = BitmapRefusal(picture.name, loaded);
+      return;
+    }
     picture.shown = &picture.fileBitmap;
-  } catch (const GifDecodeError& error) {
-    picture.refusal = GifRefusal(picture.name, GifRefusalSentence(error));
   } catch (const std::bad_alloc&) {
     picture.refusal = GifRefusal(picture.name, "There is not enough memory to convert the file.");
   }
 }
 
 void OpenBitmap(WebPicture& picture, const uint8_t* bytes, size_t size) {
-  picture.fileBitmap.LoadFromBitmapBytes(bytes, size, picture.name);
+  const QavStatus loaded = picture.fileBitmap.LoadFromBitmapBytes(bytes, size);
+  if (!loaded.IsOk()) {
+    picture.refusal = BitmapRefusal(picture.name, loaded);
+    return;
+  }
   picture.shown = &picture.fileBitmap;
 }
 
@@ -180,8 +205,6 @@ void Open(WebPicture& picture, const uint8_t* bytes, size_t size) {
       OpenBitmap(picture, bytes, size);
     if (picture.shown != nullptr)
       DescribeShown(picture);
-  } catch (const Exception& error) {
-    picture.refusal = {error.what(), error.Detail()};
   } catch (const std::bad_alloc&) {
     picture.refusal = OutOfMemoryRefusal();
   }
