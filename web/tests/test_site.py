@@ -37,11 +37,12 @@ def checkout_path(variable, default):
 SITE = checkout_path("QAV_SITE", "build-web/site")
 QAVCONV = checkout_path("QAVCONV", "build/bin/qavconv")
 
-# Every sample and every fuzz seed and past finding whose target reads whole files.
+# Every sample and every fuzz seed and past finding whose target reads whole files (the
+# pixbuf target's seeds carry a chunk length in front; the Qt handler's are whole files).
 PICTURES = sorted(
     path
     for pattern in ("samples/*", "fuzz/qav/*/*", "fuzz/picconv/*/*", "fuzz/bitmap/*/*",
-                    "fuzz/plugins/*/*")
+                    "fuzz/plugins/seeds/qt_image_handler/*")
     for path in map(pathlib.Path, glob.glob(str(TOP / pattern)))
     if path.is_file() and path.suffix not in (".md", ".sh"))
 FRACTAL_SAMPLES = sorted(TOP.glob("samples/*fractal*.qav"))
