@@ -36,7 +36,9 @@ function showMessage(title, sentence) {
 }
 
 function closeMessage() {
+  const hadFocus = $('message').contains(document.activeElement);
   $('message').hidden = true;
+  if (hadFocus) viewport.focus({preventScroll: true});
 }
 
 function showFailure(error) {
@@ -44,19 +46,25 @@ function showFailure(error) {
   showMessage(error.title || 'The picture cannot be shown', error.message);
 }
 
-// Runs a decode with the busy note and its Stop button; Stop ends the worker.
+// Runs a decode with the busy note and its Stop button; Stop ends the worker. Decodes may
+// overlap (a save while a re-decode runs): the note stays until the last one ends.
+let decodesRunning = 0;
 async function whileBusy(name, work) {
   const timer = setTimeout(() => {
     $('busy-name').textContent = name;
     $('busy').hidden = false;
   }, kBusyDelayMilliseconds);
+  decodesRunning += 1;
   document.body.classList.add('decoding');
   try {
     return await work();
   } finally {
     clearTimeout(timer);
-    $('busy').hidden = true;
-    document.body.classList.remove('decoding');
+    decodesRunning -= 1;
+    if (!decodesRunning) {
+      $('busy').hidden = true;
+      document.body.classList.remove('decoding');
+    }
   }
 }
 
