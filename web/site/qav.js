@@ -77,8 +77,10 @@ function checkedPasses(passes) {
 }
 
 function checkedSource(bytes) {
-  if (bytes instanceof Uint8Array || (typeof Blob !== 'undefined' && bytes instanceof Blob))
-    return bytes;
+  // Posting a view copies its whole buffer: a view into a larger buffer gives its own bytes.
+  if (bytes instanceof Uint8Array)
+    return bytes.byteLength === bytes.buffer.byteLength ? bytes : bytes.slice();
+  if (typeof Blob !== 'undefined' && bytes instanceof Blob) return bytes;
   if (bytes instanceof ArrayBuffer) return new Uint8Array(bytes);
   throw new TypeError('bytes must be a Uint8Array, an ArrayBuffer or a Blob.');
 }
