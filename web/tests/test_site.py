@@ -15,6 +15,7 @@ import json
 import os
 import pathlib
 import shutil
+import struct
 import subprocess
 import tempfile
 import time
@@ -133,9 +134,14 @@ class SiteTest(AnswerChecks, unittest.TestCase):
         crafted = self.work / "crafted"
         crafted.mkdir()
         fractal = (TOP / "samples/astronaut-fractal-8px.qav").read_bytes()
+        huge_bitmap = (b"BM" + struct.pack("<IHHI", 54, 0, 0, 54) +
+                       struct.pack("<IiiHHIIiiII", 40, 65535, 65535, 1, 24, 0, 0, 0, 0, 0, 0))
         cases = {
             "cut-short.qav": fractal[:100],
+            # Sizes over the pixel limit, refused from the headers before anything is allocated.
             "too-many-pixels.qav": b"QAV\0\x31\0\xff\x7f\xff\x7f",
+            "too-many-pixels.bmp": huge_bitmap,
+            "too-many-pixels.gif": b"GIF89a\xff\xff\xff\xff\0\0\0;",
             "newer-version.qav": b"QAV\0\x32\0\x04\0\x04\0",
             "not-a-qav.qav": b"GIF89a",
             "cut-short.gif": (TOP / "samples/animated.gif").read_bytes()[:50],
