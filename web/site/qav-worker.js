@@ -8,6 +8,7 @@
 // `source` is a Uint8Array or a File; answers carry the request's id.
 import createQavCodec from './qav-codec.js';
 
+let outOfMemoryRefusal = null;
 const codecReady = createQavCodec().then((codec) => {
   // Told before any allocation can fail, while there is memory to tell it.
   outOfMemoryRefusal = {
@@ -47,7 +48,6 @@ function allocateString(codec, text) {
   return pointer;
 }
 
-let outOfMemoryRefusal = null;
 function outOfMemory() {
   return outOfMemoryRefusal;
 }
@@ -147,9 +147,12 @@ self.onmessage = ({data: request}) => {
       const transfer = [result.data?.buffer, result.bitmap?.buffer].filter(Boolean);
       self.postMessage({id: request.id, result}, transfer);
     } catch (failure) {
-      const refusal = failure && failure.title !== undefined ? failure :
-        {title: 'The picture cannot be decoded', sentence: String(failure)};
-      self.postMessage({id: request.id, refusal});
+      // Anything but a refusal is a fault inside the codec, after which it cannot be trusted:
+      // the module is told to start a fresh worker.
+      const fatal = !(failure && failure.title !== undefined);
+      const refusal = fatal ?
+        {title: 'The picture cannot be decoded', sentence: String(failure)} : failure;
+      self.postMessage({id: request.id, refusal, fatal});
     }
   });
 };

@@ -27,12 +27,12 @@ const pending = new Map();  // id -> {resolve, reject}
 
 function startWorker() {
   worker = new Worker(new URL('./qav-worker.js', import.meta.url), {type: 'module'});
-  worker.onmessage = ({data: {id, result, refusal}}) => {
+  worker.onmessage = ({data: {id, result, refusal, fatal}}) => {
     const call = pending.get(id);
-    if (!call) return;
     pending.delete(id);
-    if (refusal) call.reject(new QavError(refusal.title, refusal.sentence));
-    else call.resolve(result);
+    if (refusal) call?.reject(new QavError(refusal.title, refusal.sentence));
+    else call?.resolve(result);
+    if (fatal) stopWorker(new QavError(refusal.title, refusal.sentence));
   };
   worker.onerror = (event) => {
     event.preventDefault();
