@@ -80,6 +80,8 @@ QavStatus UnpackFractalParameters(TQAV& image) {
   image.transforms = std::make_unique<uint8_t[]>(blocks);
   image.offsets = std::make_unique<int16_t[]>(3 * blocks);
   HuffmanDecoder decoder;
+  // The streams' lengths were checked against the file's length, so they fit a size_t on a
+  // 32-bit target as well.
 
   // The indices are little-endian in the file; the bytes land in place on this
   // little-endian platform and are swapped where it is not.

@@ -39,6 +39,7 @@ void ApplyToCallingThread(TThreadPriority priority) {
 #endif
 
 }  // namespace
+#endif
 
 TThread::TThread(bool createSuspended) : startPending_(!createSuspended) {}
 
@@ -62,6 +63,8 @@ void TThread::Start() {
 #if QAV_HAVE_THREADS
   thread_ = std::thread(&TThread::Run, this);
 #else
+  // A WebAssembly build without threads (a static web host cannot send the headers that
+  // shared memory needs) runs the body here; the caller's WaitFor then finds it done.
   Run();
 #endif
 }
