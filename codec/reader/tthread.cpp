@@ -10,9 +10,8 @@
 #include <unistd.h>
 #endif
 
-namespace {
-
 #if QAV_HAVE_THREADS
+namespace {
 
 // The seven steps as nice values of the normal scheduler.
 int NiceValueOf(TThreadPriority priority) {
@@ -35,8 +34,6 @@ void ApplyToCallingThread(TThreadPriority priority) {
   const auto threadId = static_cast<id_t>(syscall(SYS_gettid));
   (void)setpriority(PRIO_PROCESS, threadId, NiceValueOf(priority));
 }
-
-#endif
 
 }  // namespace
 #endif
