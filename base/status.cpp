@@ -67,6 +67,12 @@ std::string Pattern(QavCode code) {
       return "The picture is not a fractal picture, so it cannot be decoded again.";
     case QavCode::OutOfMemory:
       return "There is not enough memory to decode the picture.";
+    case QavCode::InvalidArgument:
+      return "The call is not valid: {}.";
+    case QavCode::Cancelled:
+      return "The decode was cancelled before it ended.";
+    case QavCode::NotPalettePicture:
+      return "The picture is a true-colour picture, so it has no palette.";
     case QavCode::InvalidPixelFormat:
       return "pixel format {} has no fixed layout; only 0 to 7 can be set";
     case QavCode::NegativeSize:
@@ -235,6 +241,12 @@ const char* QavCodeName(QavCode code) {
       return "NoFractalParameters";
     case QavCode::OutOfMemory:
       return "OutOfMemory";
+    case QavCode::InvalidArgument:
+      return "InvalidArgument";
+    case QavCode::Cancelled:
+      return "Cancelled";
+    case QavCode::NotPalettePicture:
+      return "NotPalettePicture";
     case QavCode::InvalidPixelFormat:
       return "InvalidPixelFormat";
     case QavCode::NegativeSize:

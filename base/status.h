@@ -40,6 +40,10 @@ enum class QavCode {
   BadIterations,        // fact: the pass count asked for
   NoFractalParameters,  // the record holds no fractal picture to decode again
   OutOfMemory,
+  // A program's call into the codec.
+  InvalidArgument,    // fact: what is wrong with the call
+  Cancelled,          // the caller's progress callback asked to stop
+  NotPalettePicture,  // a palette was asked of a true-colour picture
   // The bitmap surface.
   InvalidPixelFormat,  // fact: the ordinal asked for
   NegativeSize,        // fact: the size ("-1 x 5")

@@ -34,6 +34,22 @@ int BlockSideFromCode(int blockSizeCode);  // 1 -> 8, 2 -> 16, 3 -> 32, others -
 QavStatus ComputeFractalGeometry(int blockSizeCode, int width, int height,
                                  FractalGeometry* geometry);
 
+// A decode on a grid `factor` times smaller on each side: the same blocks, the same maps and
+// the same domain indices, each block `factor` times narrower. Every transform moves whole
+// cells of factor x factor pixels as long as a half block is whole cells or the block is one
+// cell, and the shrink averages cells as it averages pixels, so the reduced decode follows the
+// full decode's cell averages: a thumbnail at a 64th of the cost for a factor of 8.
+inline constexpr int kLargestFractalReduction = 8;
+// The largest factor (1, 2, 4 or 8) up to `requested` that a block side allows: a reduced
+// block keeps at least one pixel.
+int FractalReductionFor(int blockSide, int requested);
+// The geometry of the same blocks on the smaller grid; factor as FractalReductionFor gives it.
+FractalGeometry ReducedFractalGeometry(const FractalGeometry& full, int factor);
+// A side of `side` pixels on the grid `factor` times smaller: every cell that holds a pixel.
+inline int ReducedSide(int side, int factor) {
+  return (side + factor - 1) / factor;
+}
+
 // Verifies the inputs of a decode against each other.
 QavStatus CheckFractalInputs(int blockSizeCode, const uint16_t* domainIndices, size_t blockCount,
                              int width, int height, int iterations);

@@ -1,8 +1,10 @@
 // The direct decoder: each pass applies every block's transform anew, run by run through the
 // block descriptors, with no per-pixel tables.
 #include "codec/fractal/fractal_map_ops.h"
+#include "codec/fractal/fractal_passes.h"
 #include "codec/fractal/fractal_work.h"
 
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -158,38 +160,76 @@ __attribute__((target("avx2"))) void MapSide4BlockAvx2(uint32_t* working, const 
 struct Side4Permutations;
 #endif
 
+// What every pass of one direct decode reads besides the images and the arrays, resolved once.
+struct DirectPassPlan {
+  RowSourceTable rowSources;
+#ifdef QAV_FRACTAL_AVX2
+  Side4Permutations permutations;
+#endif
+  bool useSide4Permutations = false;
+  FractalPixelOrder order = FractalPixelOrder::ColourWords;
+
+  const Side4Permutations* Side4() const {
+#ifdef QAV_FRACTAL_AVX2
+    if (useSide4Permutations)
+      return &permutations;
+#endif
+    return nullptr;
+  }
+};
+
+void MakeDirectPassPlan(int side, FractalKernelLevel level, FractalPixelOrder order,
+                        DirectPassPlan& plan) {
+  plan.rowSources = MakeRowSources(side);
+  plan.order = order;
+#ifdef QAV_FRACTAL_AVX2
+  plan.permutations = MakeSide4Permutations();
+  plan.useSide4Permutations = level == FractalKernelLevel::Avx2 && side == 4;
+#else
+  (void)level;
+#endif
+}
+
+// The arrays every pass reads, checked by the decode's start.
+struct DirectArrays {
+  const uint16_t* domainIndices;
+  const int16_t* offsets;
+  const uint8_t* transforms;
+};
+
+OffsetWords BlockOffsetWords(const int16_t* offsets, size_t block, FractalPixelOrder order) {
+  const OffsetWords words = OffsetWordsFromTriple(offsets + 3 * block);
+  return order == FractalPixelOrder::Rgba ? RgbaOffsetWords(words) : words;
+}
+
 template <typename Ops>
-void MapDirectBlocks(const FractalImages& images, const RowSourceTable& rowSources,
-                     const uint16_t* domainIndices, const int16_t* offsets,
-                     const uint8_t* transforms,
-                     [[maybe_unused]] const Side4Permutations* side4Permutations, size_t firstBlock,
-                     size_t endBlock) {
-  const size_t side = static_cast<size_t>(images.geometry.blockSide);
+void MapDirectBlocks(const FractalImages& images, const DirectPassPlan& plan,
+                     const DirectArrays& arrays, size_t firstBlock, size_t endBlock) {
+  const uint16_t* domainIndices = arrays.domainIndices;
+  const uint8_t* transforms = arrays.transforms;
+  const RowSourceTable& rowSources = plan.rowSources;
+  [[maybe_unused]] const Side4Permutations* side4Permutations = plan.Side4();
+  const size_t side = images.Side();
   // Domain descriptors are read in the file's random order: fetch them some blocks ahead.
   constexpr size_t kPrefetchDistance = 8;
   for (size_t block = firstBlock; block < endBlock; ++block) {
     if (block + kPrefetchDistance < endBlock) {
       const size_t ahead = block + kPrefetchDistance;
-      const uint32_t* aheadRows =
-          images.domainDescriptors.data() + size_t{domainIndices[ahead]} * kDescriptorSlots;
-      __builtin_prefetch(aheadRows);
-      __builtin_prefetch(images.rangeDescriptors.data() + ahead * kDescriptorSlots);
+      __builtin_prefetch(images.DomainRows(domainIndices[ahead]));
+      __builtin_prefetch(images.RangeRows(ahead));
     }
     // Nearer blocks' descriptors have arrived by now: fetch the domain rows they name.
     if (block + kPrefetchDistance / 2 < endBlock) {
-      const uint32_t* nearRows =
-          images.domainDescriptors.data() +
-          size_t{domainIndices[block + kPrefetchDistance / 2]} * kDescriptorSlots;
+      const uint32_t* nearRows = images.DomainRows(domainIndices[block + kPrefetchDistance / 2]);
       for (size_t row = 0; row < side; ++row)
         __builtin_prefetch(images.domain.data() + nearRows[row]);
     }
     const int code = transforms[block];
     if (code >= kTransformCodeCount)
       continue;  // maps nothing; the block keeps its pixels
-    const OffsetWords words = OffsetWordsFromTriple(offsets + 3 * block);
-    const uint32_t* rangeRows = images.rangeDescriptors.data() + block * kDescriptorSlots;
-    const uint32_t* domainRows =
-        images.domainDescriptors.data() + size_t{domainIndices[block]} * kDescriptorSlots;
+    const OffsetWords words = BlockOffsetWords(arrays.offsets, block, plan.order);
+    const uint32_t* rangeRows = images.RangeRows(block);
+    const uint32_t* domainRows = images.DomainRows(domainIndices[block]);
 #ifdef QAV_FRACTAL_SSE2
     if constexpr (std::is_same_v<Ops, Sse2MapOps>) {
 #ifdef QAV_FRACTAL_AVX2
@@ -213,26 +253,17 @@ void MapDirectBlocks(const FractalImages& images, const RowSourceTable& rowSourc
   }
 }
 
-template <typename Ops>
-void RunDirectPasses(FractalImages& images, const uint16_t* domainIndices, const int16_t* offsets,
-                     const uint8_t* transforms, int iterations, FractalKernelLevel level) {
-  const RowSourceTable rowSources = MakeRowSources(images.geometry.blockSide);
-  const size_t blockPixels =
-      static_cast<size_t>(images.geometry.blockSide) * images.geometry.blockSide;
-  const Side4Permutations* side4Permutations = nullptr;
-#ifdef QAV_FRACTAL_AVX2
-  const Side4Permutations permutations = MakeSide4Permutations();
-  if (level == FractalKernelLevel::Avx2 && images.geometry.blockSide == 4)
-    side4Permutations = &permutations;
-#endif
-  for (int pass = 0; pass < iterations; ++pass) {
-    images.Shrink(level);
+// One pass: the shrink, then every block's map.
+void RunDirectPass(FractalImages& images, const DirectPassPlan& plan, const DirectArrays& arrays,
+                   FractalKernelLevel level) {
+  images.Shrink(level);
+  const size_t blockPixels = images.Side() * images.Side();
+  WithMapOps(level, [&](auto ops) {
     images.ForChunks(images.geometry.rangeBlocks, ChunkFor(blockPixels),
                      [&](size_t begin, size_t end) {
-                       MapDirectBlocks<Ops>(images, rowSources, domainIndices, offsets, transforms,
-                                            side4Permutations, begin, end);
+                       MapDirectBlocks<decltype(ops)>(images, plan, arrays, begin, end);
                      });
-  }
+  });
 }
 
 }  // namespace
@@ -245,9 +276,11 @@ QavStatus DecodeFractalDirectWith(const FractalDecodeOptions& options, int block
                              width,         height,        output,  iterations};
   return RunCheckedDecode(options, inputs, [&](FractalImages& images, FractalKernelLevel level) {
     images.Prepare();
-    WithMapOps(level, [&](auto ops) {
-      RunDirectPasses<decltype(ops)>(images, domainIndices, offsets, transforms, iterations, level);
-    });
+    DirectPassPlan plan;
+    MakeDirectPassPlan(images.geometry.blockSide, level, FractalPixelOrder::ColourWords, plan);
+    const DirectArrays arrays{domainIndices, offsets, transforms};
+    for (int pass = 0; pass < iterations; ++pass)
+      RunDirectPass(images, plan, arrays, level);
     return true;
   });
 }
@@ -260,4 +293,90 @@ QavStatus DecodeFractalDirect(int blockSizeCode, const uint16_t* domainIndices,
   options.workers = workers;
   return DecodeFractalDirectWith(options, blockSizeCode, domainIndices, offsets, transforms,
                                  blockCount, width, height, output, iterations);
+}
+
+struct TFractalPasses::State {
+  FractalImages images;
+  DirectPassPlan plan;
+  DirectArrays arrays{};
+  FractalKernelLevel level = FractalKernelLevel::Portable;
+  int reduction = 1;
+  int pictureWidth = 0;
+  int pictureHeight = 0;
+};
+
+TFractalPasses::TFractalPasses() = default;
+TFractalPasses::~TFractalPasses() = default;
+
+QavStatus TFractalPasses::Start(const FractalDecodeOptions& options, int blockSizeCode,
+                                const uint16_t* domainIndices, const int16_t* offsets,
+                                const uint8_t* transforms, size_t blockCount, int16_t width,
+                                int16_t height, const Layout& layout) {
+  state_.reset();
+  passesRun_ = 0;
+  FractalGeometry full;
+  QAV_RETURN_IF_FAILED(CheckDecodeInputs(blockSizeCode, domainIndices, offsets, transforms,
+                                         blockCount, width, height, 0, &full));
+  auto state = std::make_unique<State>();
+  state->reduction = FractalReductionFor(full.blockSide, layout.reduction);
+  state->pictureWidth = ReducedSide(width, state->reduction);
+  state->pictureHeight = ReducedSide(height, state->reduction);
+  FractalImages& images = state->images;
+  images.workers = options.workers;
+  images.topRowFirst = true;
+  if (!images.Obtain(ReducedFractalGeometry(full, state->reduction), options.allocate))
+    return QavStatus(QavCode::OutOfMemory);
+  state->level = ResolveFractalKernelLevel(options.kernels);
+  MakeDirectPassPlan(images.geometry.blockSide, state->level, layout.order, state->plan);
+  state->arrays = {domainIndices, offsets, transforms};
+  images.Prepare(layout.order == FractalPixelOrder::Rgba ? kGreyStartWord | 0xFF000000u
+                                                          : kGreyStartWord);
+  state_ = std::move(state);
+  return QavStatus::Ok();
+}
+
+void TFractalPasses::RunPass(TWorkerPool* workers) {
+  state_->images.workers = workers;
+  RunDirectPass(state_->images, state_->plan, state_->arrays, state_->level);
+  ++passesRun_;
+}
+
+int TFractalPasses::Reduction() const {
+  return state_ ? state_->reduction : 1;
+}
+
+FractalPictureView TFractalPasses::Picture() const {
+  if (!state_)
+    return {};
+  const FractalImages& images = state_->images;
+  const size_t rowWords = static_cast<size_t>(images.geometry.paddedWidth);
+  // Laid out top row first, the padding rows lie above the picture.
+  const size_t firstRow =
+      static_cast<size_t>(images.geometry.paddedHeight - state_->pictureHeight);
+  return {images.working.data() + firstRow * rowWords, state_->pictureWidth,
+          state_->pictureHeight, rowWords};
+}
+
+uint32_t* TFractalPasses::TakePicture() {
+  if (!state_)
+    return nullptr;
+  const FractalPictureView picture = Picture();
+  const size_t width = static_cast<size_t>(picture.width);
+  FractalBuffer<uint32_t>& working = state_->images.working;
+  auto* block = reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(working.data()) -
+                                            working.DataOffset());
+  // Each row moves to a place at or before its own, so rows taken in order never overwrite
+  // one still to move.
+  if (picture.pixels != block || picture.rowWords != width) {
+    for (size_t row = 0; row < static_cast<size_t>(picture.height); ++row) {
+      std::memmove(block + row * width, picture.pixels + row * picture.rowWords,
+                   width * sizeof(uint32_t));
+    }
+  }
+  working.Release();
+  state_.reset();
+  // Only the picture's own words stay taken; a block that cannot shrink stays as it is.
+  const size_t bytes = width * static_cast<size_t>(picture.height) * sizeof(uint32_t);
+  void* shrunk = std::realloc(block, bytes);
+  return static_cast<uint32_t*>(shrunk != nullptr ? shrunk : block);
 }

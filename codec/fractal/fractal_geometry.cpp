@@ -51,6 +51,23 @@ QavStatus ComputeFractalGeometry(int blockSizeCode, int width, int height,
   return QavStatus::Ok();
 }
 
+int FractalReductionFor(int blockSide, int requested) {
+  int factor = 1;
+  while (factor * 2 <= requested && factor * 2 <= kLargestFractalReduction &&
+         factor * 2 <= blockSide) {
+    factor *= 2;
+  }
+  return factor;
+}
+
+FractalGeometry ReducedFractalGeometry(const FractalGeometry& full, int factor) {
+  FractalGeometry reduced = full;
+  reduced.blockSide = full.blockSide / factor;
+  reduced.paddedWidth = full.paddedWidth / factor;
+  reduced.paddedHeight = full.paddedHeight / factor;
+  return reduced;
+}
+
 QavStatus CheckFractalInputs(int blockSizeCode, const uint16_t* domainIndices, size_t blockCount,
                              int width, int height, int iterations) {
   FractalGeometry geometry;

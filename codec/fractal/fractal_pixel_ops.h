@@ -16,6 +16,17 @@ struct OffsetWords {
 // blockOffsets points at the three offsets of one block: colour byte 0, 1, 2.
 OffsetWords OffsetWordsFromTriple(const int16_t* blockOffsets);
 
+// The same offsets for words whose bytes are red, green, blue, alpha: bytes 0 and 2 exchanged,
+// and byte 3 raised by 255, so every mapped pixel comes out opaque (a domain pixel's byte 3 is
+// 0). The decoder treats the three colour bytes alike, so only the offsets need to know.
+inline OffsetWords RgbaOffsetWords(OffsetWords colourWordOffsets) {
+  auto exchangeRedBlue = [](uint32_t word) {
+    return (word & 0x0000FF00u) | ((word & 0xFFu) << 16) | ((word >> 16) & 0xFFu);
+  };
+  return {exchangeRedBlue(colourWordOffsets.raise) | 0xFF000000u,
+          exchangeRedBlue(colourWordOffsets.lower)};
+}
+
 // Per-byte saturating add and subtract of two words.
 inline uint32_t AddSaturatingBytes(uint32_t a, uint32_t b) {
   constexpr uint32_t kHigh = 0x80808080u;

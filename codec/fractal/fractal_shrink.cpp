@@ -6,16 +6,19 @@
 
 namespace {
 
+// Domain pixels [x, domainWidth) of one row.
+inline void ShrinkRowTailPortable(const uint32_t* upper, const uint32_t* lower, uint32_t* out,
+                                  size_t x, size_t domainWidth) {
+  for (; x < domainWidth; ++x)
+    out[x] = ShrinkQuad(upper[2 * x], upper[2 * x + 1], lower[2 * x], lower[2 * x + 1]);
+}
+
 void ShrinkRowsPortable(const uint32_t* working, uint32_t* domain, size_t domainWidth,
                         size_t firstRow, size_t endRow) {
   const size_t workingWidth = 2 * domainWidth;
   for (size_t row = firstRow; row < endRow; ++row) {
     const uint32_t* upper = working + 2 * row * workingWidth;
-    const uint32_t* lower = upper + workingWidth;
-    uint32_t* out = domain + row * domainWidth;
-    for (size_t x = 0; x < domainWidth; ++x) {
-      out[x] = ShrinkQuad(upper[2 * x], upper[2 * x + 1], lower[2 * x], lower[2 * x + 1]);
-    }
+    ShrinkRowTailPortable(upper, upper + workingWidth, domain + row * domainWidth, 0, domainWidth);
   }
 }
 
@@ -53,10 +56,11 @@ inline __m128i OddWords(__m128i first, __m128i second) {
       _mm_shuffle_ps(_mm_castsi128_ps(first), _mm_castsi128_ps(second), _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
-// Domain pixels [x, domainWidth) of one row, four at a time; domainWidth - x is a multiple of 4.
+// Domain pixels [x, domainWidth) of one row, four at a time while four are left. Full-size
+// images have domain rows of a multiple of 4 pixels; reduced ones may have rows of 1 or 2.
 inline void ShrinkRowTail128(const uint32_t* upper, const uint32_t* lower, uint32_t* out, size_t x,
                              size_t domainWidth) {
-  for (; x < domainWidth; x += 4) {
+  for (; x + 4 <= domainWidth; x += 4) {
     const __m128i upper0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + 2 * x));
     const __m128i upper1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + 2 * x + 4));
     const __m128i lower0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + 2 * x));
@@ -65,6 +69,7 @@ inline void ShrinkRowTail128(const uint32_t* upper, const uint32_t* lower, uint3
                      ShrinkFour(EvenWords(upper0, upper1), OddWords(upper0, upper1),
                                 EvenWords(lower0, lower1), OddWords(lower0, lower1)));
   }
+  ShrinkRowTailPortable(upper, lower, out, x, domainWidth);
 }
 
 void ShrinkRowsSse2(const uint32_t* working, uint32_t* domain, size_t domainWidth, size_t firstRow,

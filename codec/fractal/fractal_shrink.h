@@ -1,6 +1,6 @@
 #pragma once
 // The shrink step's pixel loops: domain rows [firstRow, endRow) of a domain image
-// `domainWidth` words wide (a multiple of 4) from the working image twice as wide and high.
+// `domainWidth` words wide from the working image twice as wide and high.
 
 #include <cstddef>
 #include <cstdint>

@@ -21,7 +21,7 @@ struct SourceTable {
 // to the source of each range-block pixel, row by row. Resolved once a decode, so that filling
 // a table entry is one addition.
 using CodeSourceSteps =
-    std::array<uint32_t, kTransformCodeCount * kDescriptorSlots * kDescriptorSlots>;
+    std::array<uint32_t, kTransformCodeCount * kLargestBlockSide * kLargestBlockSide>;
 
 void ResolveCodeSourceSteps(const RowSourceTable& rowSources, int side, size_t domainWidth,
                             CodeSourceSteps& steps) {
@@ -56,8 +56,7 @@ void FillSourceEntries(const FractalImages& images, const CodeSourceSteps& steps
   constexpr size_t kPrefetchBlocks = 16;
   for (size_t block = firstBlock; block < endBlock; ++block) {
     if (block + kPrefetchBlocks < endBlock) {
-      __builtin_prefetch(images.domainDescriptors.data() +
-                         size_t{domainIndices[block + kPrefetchBlocks]} * kDescriptorSlots);
+      __builtin_prefetch(images.DomainRows(domainIndices[block + kPrefetchBlocks]));
     }
     const int code = transforms[block];
     OffsetWords& words = table.blockOffsets.data()[block];
@@ -66,9 +65,8 @@ void FillSourceEntries(const FractalImages& images, const CodeSourceSteps& steps
       continue;
     }
     words = OffsetWordsFromTriple(offsets + 3 * block);
-    const uint32_t* rangeRows = images.rangeDescriptors.data() + block * kDescriptorSlots;
-    const uint32_t domainFirst =
-        images.domainDescriptors.data()[size_t{domainIndices[block]} * kDescriptorSlots];
+    const uint32_t* rangeRows = images.RangeRows(block);
+    const uint32_t domainFirst = images.DomainRows(domainIndices[block])[0];
     const uint32_t* codeSteps = steps.data() + static_cast<size_t>(code) * side * side;
     for (size_t row = 0; row < side; ++row) {
       uint32_t* entries = table.sources.data() + rangeRows[row];

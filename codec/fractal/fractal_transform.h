@@ -4,7 +4,7 @@
 #include <array>
 
 constexpr int kTransformCodeCount = 9;  // codes 0..8; any other code maps nothing
-constexpr int kDescriptorSlots = 32;    // row references a block descriptor has room for
+constexpr int kLargestBlockSide = 32;   // the block side of block-size code 3
 
 struct BlockPixel {
   int row = 0;
@@ -61,7 +61,7 @@ constexpr RowSource RowSourceOf(int code, int n, int row) {
 }
 
 // The source of every range row under every code, resolved once a decode.
-using RowSourceTable = std::array<std::array<RowSource, kDescriptorSlots>, kTransformCodeCount>;
+using RowSourceTable = std::array<std::array<RowSource, kLargestBlockSide>, kTransformCodeCount>;
 
 inline RowSourceTable MakeRowSources(int side) {
   RowSourceTable sources{};

@@ -1,5 +1,6 @@
 #include "codec/fractal/fractal_work.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -8,10 +9,6 @@
 #endif
 
 #include "codec/fractal/fractal_shrink.h"
-
-void* AllocateWithMalloc(size_t bytes) {
-  return std::malloc(bytes);
-}
 
 namespace {
 
@@ -25,6 +22,14 @@ size_t RoundUpToHugePage(size_t bytes) {
 }
 
 }  // namespace
+
+void* AllocateWithMalloc(size_t bytes) {
+  // A large block that already starts on a huge page keeps its start, so a buffer can be handed
+  // to a caller who frees it with std::free without moving its pixels first.
+  if (bytes >= kHugePageBufferMin)
+    return std::aligned_alloc(kHugePage, RoundUpToHugePage(bytes));
+  return std::malloc(bytes);
+}
 
 size_t BytesToRequest(size_t bytes) {
   // No overflow: buffers hold fewer than 2^31 bytes.
@@ -51,13 +56,12 @@ size_t ChunkFor(size_t pixelsPerIndex, size_t pixelsPerChunk) {
 
 QavStatus CheckDecodeInputs(int blockSizeCode, const uint16_t* domainIndices,
                             const int16_t* offsets, const uint8_t* transforms, size_t blockCount,
-                            int width, int height, const uint32_t* output, int iterations,
-                            FractalGeometry* geometry) {
+                            int width, int height, int iterations, FractalGeometry* geometry) {
   const QavStatus status =
       CheckFractalInputs(blockSizeCode, domainIndices, blockCount, width, height, iterations);
   if (!status.IsOk())
     return status;
-  if (offsets == nullptr || transforms == nullptr || output == nullptr) {
+  if (offsets == nullptr || transforms == nullptr) {
     return QavStatus(QavCode::ShortArrays);
   }
   return ComputeFractalGeometry(blockSizeCode, width, height, geometry);
@@ -71,44 +75,59 @@ bool FractalImages::Obtain(const FractalGeometry& checkedGeometry, void* (*alloc
   domainHeight = height / 2;
   blocksPerRow = width / static_cast<size_t>(geometry.blockSide);
   // No product overflows: the working image has fewer than 2^29 words.
+  const size_t side = Side();
   return working.Obtain(allocate, width * height) &&
          domain.Obtain(allocate, domainWidth * domainHeight) &&
-         rangeDescriptors.Obtain(allocate, geometry.rangeBlocks * kDescriptorSlots) &&
-         domainDescriptors.Obtain(allocate, geometry.domainBlocks * kDescriptorSlots);
+         rangeDescriptors.Obtain(allocate, geometry.rangeBlocks * side) &&
+         domainDescriptors.Obtain(allocate, geometry.domainBlocks * side);
 }
 
 namespace {
 
-// Fills descriptors [firstBlock, endBlock) of an image `imageWidth` words wide cut into blocks
-// of `side`, `blocksPerRow` across.
-void FillDescriptors(uint32_t* descriptors, size_t firstBlock, size_t endBlock, size_t blocksPerRow,
-                     size_t side, size_t imageWidth) {
+// An image `width` words wide and `height` rows high, cut into blocks of `side`, `blocksPerRow`
+// across; decoded row r lies at buffer row r, or at height - 1 - r when laid out top row first.
+struct DescribedImage {
+  size_t width;
+  size_t height;
+  size_t blocksPerRow;
+  size_t side;
+  bool topRowFirst;
+};
+
+// Fills descriptors [firstBlock, endBlock).
+void FillDescriptors(uint32_t* descriptors, const DescribedImage& image, size_t firstBlock,
+                     size_t endBlock) {
+  const size_t side = image.side;
   for (size_t block = firstBlock; block < endBlock; ++block) {
-    const size_t firstRow = side * (block / blocksPerRow);
-    const size_t firstColumn = side * (block % blocksPerRow);
-    uint32_t* slots = descriptors + block * kDescriptorSlots;
+    const size_t firstRow = side * (block / image.blocksPerRow);
+    const size_t firstColumn = side * (block % image.blocksPerRow);
+    uint32_t* slots = descriptors + block * side;
     for (size_t row = 0; row < side; ++row) {
-      slots[row] = static_cast<uint32_t>((firstRow + row) * imageWidth + firstColumn);
+      const size_t decodedRow = firstRow + row;
+      const size_t bufferRow = image.topRowFirst ? image.height - 1 - decodedRow : decodedRow;
+      slots[row] = static_cast<uint32_t>(bufferRow * image.width + firstColumn);
     }
   }
 }
 
 }  // namespace
 
-void FractalImages::Prepare() {
+void FractalImages::Prepare(uint32_t startWord) {
   const size_t width = static_cast<size_t>(geometry.paddedWidth);
-  const size_t side = static_cast<size_t>(geometry.blockSide);
+  const size_t side = Side();
   uint32_t* workingPixels = working.data();
-  // Every byte 127: mid grey, with 127 in bits 24-31 until the first map overwrites them.
-  ForChunks(
-      static_cast<size_t>(geometry.paddedHeight), ChunkFor(width), [&](size_t begin, size_t end) {
-        std::memset(workingPixels + begin * width, 127, (end - begin) * width * sizeof(uint32_t));
-      });
+  ForChunks(static_cast<size_t>(geometry.paddedHeight), ChunkFor(width),
+            [&](size_t begin, size_t end) {
+              std::fill(workingPixels + begin * width, workingPixels + end * width, startWord);
+            });
+  const DescribedImage range{width, static_cast<size_t>(geometry.paddedHeight), blocksPerRow,
+                             side, topRowFirst};
   ForChunks(geometry.rangeBlocks, ChunkFor(side * side), [&](size_t begin, size_t end) {
-    FillDescriptors(rangeDescriptors.data(), begin, end, blocksPerRow, side, width);
+    FillDescriptors(rangeDescriptors.data(), range, begin, end);
   });
+  const DescribedImage domainImage{domainWidth, domainHeight, blocksPerRow / 2, side, topRowFirst};
   ForChunks(geometry.domainBlocks, ChunkFor(side * side), [&](size_t begin, size_t end) {
-    FillDescriptors(domainDescriptors.data(), begin, end, blocksPerRow / 2, side, domainWidth);
+    FillDescriptors(domainDescriptors.data(), domainImage, begin, end);
   });
 }
 

@@ -13,6 +13,9 @@
 
 void* AllocateWithMalloc(size_t bytes);
 
+// Every byte 127: mid grey, with 127 in bits 24-31 until the first map overwrites them.
+inline constexpr uint32_t kGreyStartWord = 0x7F7F7F7Fu;
+
 // Large buffers start on a huge-page boundary and are advised onto huge pages, so that the first
 // touch of a fresh buffer takes a few faults instead of one per 4 KiB page. BytesToRequest gives
 // the size to allocate for `bytes` usable ones (with room to move the start when the buffer is
@@ -42,8 +45,7 @@ QavStatus DecodeFractalDirectWith(const FractalDecodeOptions& options, int block
 // CheckFractalInputs plus the arrays only the decoders take; fills geometry when Ok.
 QavStatus CheckDecodeInputs(int blockSizeCode, const uint16_t* domainIndices,
                             const int16_t* offsets, const uint8_t* transforms, size_t blockCount,
-                            int width, int height, const uint32_t* output, int iterations,
-                            FractalGeometry* geometry);
+                            int width, int height, int iterations, FractalGeometry* geometry);
 
 // A heap block of `count` elements that frees itself.
 template <typename Element>
@@ -65,6 +67,17 @@ class FractalBuffer {
     return true;
   }
   Element* data() const { return data_; }
+  // Bytes from the start of the block as allocated to data().
+  size_t DataOffset() const {
+    return static_cast<size_t>(reinterpret_cast<char*>(data_) - static_cast<char*>(block_));
+  }
+  // Hands the block over as allocated, for std::free; this buffer holds nothing afterwards.
+  void* Release() {
+    void* block = block_;
+    block_ = nullptr;
+    data_ = nullptr;
+    return block;
+  }
 
  private:
   void* block_ = nullptr;  // as allocated, for std::free
@@ -79,10 +92,15 @@ struct FractalImages {
   size_t domainHeight = 0;
   size_t blocksPerRow = 0;  // range blocks across the working image
   TWorkerPool* workers = nullptr;  // the loops' workers; none: the decoding thread alone
+  // Where decoded row 0 lies. The format's decoded row 0 is the bottom row of the picture as
+  // shown; laid out from the bottom of the buffer up, the working image reads top row first,
+  // as a picture handed to another program must. Only the descriptors change: the shrink
+  // sums the same pairs of rows either way.
+  bool topRowFirst = false;
   FractalBuffer<uint32_t> working;
   FractalBuffer<uint32_t> domain;
-  // Descriptor k holds in slot 32k + r the index of the first pixel of row r of block k;
-  // slots r >= n are never written or read.
+  // Descriptor k holds in slot n k + r the index of the first pixel of row r of block k: one
+  // reference a row of the block, so the tables take 4 / n bytes a pixel.
   FractalBuffer<uint32_t> rangeDescriptors;
   FractalBuffer<uint32_t> domainDescriptors;
 
@@ -93,8 +111,14 @@ struct FractalImages {
   void ForChunks(size_t count, size_t minChunk, Body&& body) const {
     ParallelFor(workers, count, minChunk, body);
   }
-  // The grey start and the descriptors.
-  void Prepare();
+  size_t Side() const { return static_cast<size_t>(geometry.blockSide); }
+  // The row references of range block `block` and of domain block `domainBlock`.
+  const uint32_t* RangeRows(size_t block) const { return rangeDescriptors.data() + block * Side(); }
+  const uint32_t* DomainRows(size_t domainBlock) const {
+    return domainDescriptors.data() + domainBlock * Side();
+  }
+  // The grey start (every word `startWord`) and the descriptors.
+  void Prepare(uint32_t startWord = kGreyStartWord);
   // One shrink step: the domain image from the working image.
   void Shrink(FractalKernelLevel level);
   void CopyOut(uint32_t* output, int width, int height) const;
@@ -122,9 +146,11 @@ QavStatus RunCheckedDecode(const FractalDecodeOptions& options, const FractalInp
   FractalGeometry geometry;
   const QavStatus status =
       CheckDecodeInputs(in.blockSizeCode, in.domainIndices, in.offsets, in.transforms,
-                        in.blockCount, in.width, in.height, in.output, in.iterations, &geometry);
+                        in.blockCount, in.width, in.height, in.iterations, &geometry);
   if (!status.IsOk())
     return status;
+  if (in.output == nullptr)
+    return QavStatus(QavCode::ShortArrays);
   FractalImages images;
   images.workers = options.workers;
   if (!images.Obtain(geometry, options.allocate))

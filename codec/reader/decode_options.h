@@ -8,12 +8,23 @@
 // linking the library): everything on the calling thread, no thread started, no scheduling or
 // priority call, the library's own size limit. The viewer asks for more.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "base/limits.h"
 #include "codec/reader/thread_priority.h"
 
 class TWorkerPool;
+
+// A decoded picture as other programs take it: `height` rows of `width` pixels of red, green,
+// blue and alpha bytes, top row first, `stride` bytes from one row to the next.
+struct TRgbaView {
+  const uint8_t* rgba = nullptr;
+  int width = 0;
+  int height = 0;
+  size_t stride = 0;
+};
 
 struct QavDecodeOptions {
   // The threads a fractal decode's loops may use, the decoding thread included: 0 or 1, that
@@ -28,9 +39,23 @@ struct QavDecodeOptions {
   bool loaderThread = false;
   TThreadPriority loaderPriority = TThreadPriority::tpNormal;
   // The most pixels a picture may have, padding included for fractal pictures; 0, or anything
-  // above the library's own limit, means that limit. Lower it for untrusted files.
+  // above the library's own limit, means that limit. Lower it for untrusted files. A fractal
+  // picture decoded on a reduced grid is held to it at that grid's size.
   uint64_t maxPixels = 0;
+  // Fractal pictures: the passes to run, 1 to kMaxRequestedPasses; 0 runs the count the file
+  // stores (8 when it stores 0).
+  int passes = 0;
+  // Fractal pictures decoded as pixels (ReadQAVRgba): decode on a grid 2, 4 or 8 times smaller
+  // on each side, as far as the block size allows; 1 decodes the whole picture. Palette
+  // pictures and the record that ReadQAVBytes fills are always whole.
+  int reduction = 1;
+  // Fractal pictures decoded as pixels: called on the decoding thread after every pass with the
+  // picture so far (valid only during the call); false cancels the decode (Cancelled).
+  std::function<bool(int pass, const TRgbaView& picture)> onPass;
 };
+
+// The most passes a caller may ask for: the most Effects > Reiterate offers.
+inline constexpr int kMaxRequestedPasses = 32;
 
 // The pixel limit the options set.
 inline uint64_t PixelLimit(const QavDecodeOptions& options) {

@@ -152,6 +152,11 @@ int FractalBlockSizeCode(const FractalHeader& header) {
   return header.blockSizeCode <= 3 ? static_cast<int>(header.blockSizeCode) : 0;
 }
 
+int StoredPassCount(const FractalHeader& header) {
+  constexpr int kPassesWhenNoneStored = 8;
+  return header.iterations == 0 ? kPassesWhenNoneStored : static_cast<int>(header.iterations);
+}
+
 namespace {
 
 QavStatus CheckFractalWork(const FractalHeader& header, uint64_t paddedPixels) {
@@ -159,7 +164,7 @@ QavStatus CheckFractalWork(const FractalHeader& header, uint64_t paddedPixels) {
     return QavStatus(QavCode::TooMuchWork, Number(header.iterations) + " passes, more than the " +
                                                Number(kMaxFractalIterations) + " this viewer runs");
   }
-  const uint64_t passes = header.iterations == 0 ? 8 : header.iterations;
+  const uint64_t passes = static_cast<uint64_t>(StoredPassCount(header));
   if (passes * paddedPixels > kMaxFractalPixelPasses) {
     return QavStatus(QavCode::TooMuchWork, Number(passes) + " passes over " + Number(paddedPixels) +
                                                " pixels, more than the " +
@@ -184,7 +189,8 @@ QavStatus CheckBlockCount(const FractalHeader& header, uint64_t imageBlocks) {
 
 }  // namespace
 
-QavStatus CheckFractalHeader(const TQAV& image, QavPlace place, uint64_t pixelLimit) {
+QavStatus CheckFractalHeader(const TQAV& image, QavPlace place, uint64_t pixelLimit,
+                             int reduction) {
   const FractalHeader& header = image.fractalHeader;
   QAV_RETURN_IF_FAILED(CheckPixelFormat(2, header.pixelFormat, pf24bit, "24-bit"));
   FractalGeometry geometry;
@@ -192,8 +198,10 @@ QavStatus CheckFractalHeader(const TQAV& image, QavPlace place, uint64_t pixelLi
            .IsOk()) {
     return QavStatus(QavCode::BadFractalSize, SizeText(image.width, image.height));
   }
-  QAV_RETURN_IF_FAILED(CheckPixelCount("a padded size of ", geometry.paddedWidth,
-                                       geometry.paddedHeight, pixelLimit));
+  const FractalGeometry decoded = ReducedFractalGeometry(
+      geometry, FractalReductionFor(geometry.blockSide, reduction));
+  QAV_RETURN_IF_FAILED(CheckPixelCount("a padded size of ", decoded.paddedWidth,
+                                       decoded.paddedHeight, pixelLimit));
   const uint64_t imageBlocks = geometry.rangeBlocks;
   QAV_RETURN_IF_FAILED(CheckBlockCount(header, imageBlocks));
   QAV_RETURN_IF_FAILED(CheckFractalWork(

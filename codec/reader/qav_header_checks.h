@@ -59,11 +59,15 @@ FractalStreamLayout LayoutFractalStreams(const FractalHeader& header);
 // The block-size code as the decoders take it: 1..3 as stored, every other value 0 (4 pixels).
 int FractalBlockSizeCode(const FractalHeader& header);
 
-// Method 2: pixel format, geometry (the padded size within pixelLimit too), blockCount,
-// iterations, every stream's sizes against its array and the stored streams against the bytes
-// present (`place` stands at the first stream).
+// The passes a load runs: the stored count, 8 when the file stores 0. The header check holds
+// the stored count to kMaxFractalIterations, so it fits an int.
+int StoredPassCount(const FractalHeader& header);
+
+// Method 2: pixel format, geometry (the padded size of the grid decoded with `reduction`
+// within pixelLimit too), blockCount, iterations, every stream's sizes against its array and
+// the stored streams against the bytes present (`place` stands at the first stream).
 QavStatus CheckFractalHeader(const TQAV& image, QavPlace place,
-                             uint64_t pixelLimit = kMaxImagePixels);
+                             uint64_t pixelLimit = kMaxImagePixels, int reduction = 1);
 
 // A stream's output of `produced` bytes must cover what the image needs and fit its buffer.
 QavStatus CheckStreamOutput(const char* streamName, uint64_t produced, uint64_t needed,

@@ -52,7 +52,7 @@ QavStatus QAVloader::UnpackAndDecode() {
   record.storedData = std::make_unique<uint8_t[]>(width * height * 4);
   record.pixels = std::make_unique<uint8_t[]>(width * height * 3);
   auto* words = reinterpret_cast<uint32_t*>(record.storedData.get());
-  const int iterations = header.iterations == 0 ? 8 : static_cast<int>(header.iterations);
+  const int iterations = passes_ != 0 ? passes_ : StoredPassCount(header);
   QAV_RETURN_IF_FAILED(DecodeFractal(blockSizeCode, record.domainIndices.get(),
                                      record.offsets.get(), record.transforms.get(), record.width,
                                      record.height, words, iterations));

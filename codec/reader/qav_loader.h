@@ -23,6 +23,8 @@ class QAVloader : public TThread {
                      TWorkerPool* workers = nullptr);
 
   void SetImage(TQAV* image) { this->image = image; }
+  // The passes to run: 0 runs the count the file stores (8 when it stores 0).
+  void SetPasses(int passes) { passes_ = passes; }
 
   // Runs the thread's body on the calling thread, at its priority, instead of on a thread of
   // its own: for a caller that may start no thread.
@@ -47,5 +49,6 @@ class QAVloader : public TThread {
 
   TQAV* image = nullptr;            // not owned
   TWorkerPool* workers_ = nullptr;  // not owned
+  int passes_ = 0;
   QavStatus outcome_ = QavStatus::Ok();
 };

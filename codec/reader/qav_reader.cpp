@@ -1,14 +1,17 @@
 #include "codec/reader/qav_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "base/byte_cursor.h"
 #include "base/limits.h"
 #include "base/regular_file.h"
+#include "codec/fractal/fractal_decoder.h"
 #include "codec/fractal/parallel_for.h"
 #include "codec/reader/colour_rows.h"
+#include "codec/reader/fractal_parameter_unpack.h"
 #include "codec/reader/qav_header_checks.h"
 #include "codec/reader/qav_loader.h"
 #include "codec/reader/qav_stream_unpack.h"
@@ -199,6 +202,7 @@ QavStatus UnpackAndDecodeParameters(TQAV& image, const QavDecodeOptions& options
   const TDecodeWorkers workers(options.workers, options.threads);
   QAVloader loader(true, options.loaderPriority, workers.Pool());
   loader.SetImage(&image);
+  loader.SetPasses(options.passes);
   if (options.loaderThread) {
     loader.Start();
     loader.WaitFor();
@@ -208,48 +212,85 @@ QavStatus UnpackAndDecodeParameters(TQAV& image, const QavDecodeOptions& options
   return loader.Outcome();
 }
 
-QavStatus ReadFractalImage(ByteCursor& source, TQAV& image, const QavDecodeOptions& options) {
+// The fractal header, checked for a decode with `reduction`, and the stored streams in
+// storedData; bytes after the last stream are not read.
+QavStatus ReadFractalHeaderAndStreams(ByteCursor& source, TQAV& image, uint64_t pixelLimit,
+                                      int reduction) {
   uint8_t header[kFractalHeaderSize];
   QAV_RETURN_IF_FAILED(ReadPart(source, header, sizeof header, "method header"));
   ParseFractalHeader(header, image.fractalHeader);
-  QAV_RETURN_IF_FAILED(CheckFractalHeader(image, PlaceOf(source), PixelLimit(options)));
+  QAV_RETURN_IF_FAILED(CheckFractalHeader(image, PlaceOf(source), pixelLimit, reduction));
+  const size_t stored = static_cast<size_t>(LayoutFractalStreams(image.fractalHeader).total);
+  return ReadStoredData(source, image, stored, "parameter data");
+}
 
+QavStatus ReadFractalImage(ByteCursor& source, TQAV& image, const QavDecodeOptions& options) {
+  QAV_RETURN_IF_FAILED(ReadFractalHeaderAndStreams(source, image, PixelLimit(options), 1));
   QAV_RETURN_IF_FAILED(ConfigureBitmap(image, image.fractalHeader.pixelFormat));
   image.bitmap->SetPalette(nullptr);
   image.bitmap->SetIgnorePalette(true);
   QAV_RETURN_IF_FAILED(image.bitmap->SetMonochrome(false));
-  // Bytes after the last stream are not read.
-  const size_t stored = static_cast<size_t>(LayoutFractalStreams(image.fractalHeader).total);
-  QAV_RETURN_IF_FAILED(ReadStoredData(source, image, stored, "parameter data"));
   return UnpackAndDecodeParameters(image, options);
 }
 
-QavStatus ReadMethodBody(ByteCursor& source, TQAV& image, const QavDecodeOptions& options) {
+// The parameters unpacked and checked as the loader checks them before it decodes, and no
+// pixel decoded: the bitmap stays empty.
+QavStatus ReadFractalParameters(ByteCursor& source, TQAV& image, const QavDecodeOptions& options) {
+  QAV_RETURN_IF_FAILED(
+      ReadFractalHeaderAndStreams(source, image, PixelLimit(options), options.reduction));
+  QAV_RETURN_IF_FAILED(UnpackFractalParameters(image));
+  image.storedData.reset();
+  const FractalHeader& header = image.fractalHeader;
+  return CheckFractalInputs(FractalBlockSizeCode(header), image.domainIndices.get(),
+                            header.blockCount, image.width, image.height, 0);
+}
+
+// How far a read goes with a fractal picture.
+enum class FractalReach { Decoded, Parameters };
+
+QavStatus ReadMethodBody(ByteCursor& source, TQAV& image, const QavDecodeOptions& options,
+                         FractalReach reach) {
   switch (image.method) {
     case 0:
       return ReadRunLengthImage(source, image);
     case 1:
       return ReadHuffmanImage(source, image);
     default:
-      return ReadFractalImage(source, image, options);
+      return reach == FractalReach::Decoded ? ReadFractalImage(source, image, options)
+                                            : ReadFractalParameters(source, image, options);
   }
 }
 
-// The common header's fields into the record, checked as the reader checks them.
-QavStatus ReadHeaders(ByteCursor& source, TQAV& image, uint64_t pixelLimit) {
+// The common header's fields into the record, checked as the reader checks them. A fractal
+// picture decoded on a reduced grid meets the caller's limit at that grid's size, which only
+// its method header tells; here it meets the library's own.
+QavStatus ReadHeaders(ByteCursor& source, TQAV& image, uint64_t pixelLimit, int reduction) {
   QAV_RETURN_IF_FAILED(ReadCommonHeader(source, image));
   if (image.method > 2)
     return QavStatus(QavCode::UnknownMethod, std::to_string(image.method));
-  return CheckQavImageSize(image.width, image.height, pixelLimit);
+  const bool reducedLater = image.method == 2 && reduction > 1;
+  return CheckQavImageSize(image.width, image.height, reducedLater ? kMaxImagePixels : pixelLimit);
 }
 
-QavStatus ReadFromSource(ByteCursor& source, TQAV& image, const QavDecodeOptions& options) {
-  QAV_RETURN_IF_FAILED(ReadHeaders(source, image, PixelLimit(options)));
+QavStatus ReadFromSource(ByteCursor& source, TQAV& image, const QavDecodeOptions& options,
+                         FractalReach reach) {
+  QAV_RETURN_IF_FAILED(CheckCallOptions(options));
+  const int reduction = reach == FractalReach::Parameters ? options.reduction : 1;
+  QAV_RETURN_IF_FAILED(ReadHeaders(source, image, PixelLimit(options), reduction));
   try {
-    return ReadMethodBody(source, image, options);
+    return ReadMethodBody(source, image, options, reach);
   } catch (const std::bad_alloc&) {
     return QavStatus(QavCode::OutOfMemory);
   }
+}
+
+QavStatus ReadWithReach(TQAV* image, std::span<const uint8_t> bytes,
+                        const QavDecodeOptions& options, FractalReach reach) {
+  ByteCursor source(bytes);
+  QavStatus status = ReadFromSource(source, *image, options, reach);
+  if (!status.IsOk())
+    image->ClearImage();
+  return status;
 }
 
 // The method header's checks without the pixel data.
@@ -273,8 +314,12 @@ QavStatus ProbeMethodHeader(ByteCursor& source, TQAV& image, QavImageInfo& info,
     default: {
       uint8_t header[kFractalHeaderSize];
       QAV_RETURN_IF_FAILED(ReadPart(source, header, sizeof header, "method header"));
+      const FractalHeader& fractal = image.fractalHeader;
       ParseFractalHeader(header, image.fractalHeader);
       info.bitsPerPixel = 24;
+      info.storedPasses = static_cast<int>(std::min<uint32_t>(fractal.iterations, INT32_MAX));
+      info.largestReduction = FractalReductionFor(
+          BlockSideFromCode(FractalBlockSizeCode(fractal)), kLargestFractalReduction);
       return CheckFractalHeader(image, PlaceOf(source), pixelLimit);
     }
   }
@@ -282,13 +327,26 @@ QavStatus ProbeMethodHeader(ByteCursor& source, TQAV& image, QavImageInfo& info,
 
 }  // namespace
 
+QavStatus CheckCallOptions(const QavDecodeOptions& options) {
+  if (options.passes < 0 || options.passes > kMaxRequestedPasses)
+    return QavStatus(QavCode::BadIterations, std::to_string(options.passes));
+  const int reduction = options.reduction;
+  if (reduction != 1 && reduction != 2 && reduction != 4 && reduction != 8) {
+    return QavStatus(QavCode::InvalidArgument, "the reduction factor " +
+                                                   std::to_string(reduction) +
+                                                   " is not 1, 2, 4 or 8");
+  }
+  return QavStatus::Ok();
+}
+
 QavStatus ReadQAVBytes(TQAV* image, std::span<const uint8_t> bytes,
                        const QavDecodeOptions& options) {
-  ByteCursor source(bytes);
-  QavStatus status = ReadFromSource(source, *image, options);
-  if (!status.IsOk())
-    image->ClearImage();
-  return status;
+  return ReadWithReach(image, bytes, options, FractalReach::Decoded);
+}
+
+QavStatus ReadQAVForPixels(TQAV* image, std::span<const uint8_t> bytes,
+                           const QavDecodeOptions& options) {
+  return ReadWithReach(image, bytes, options, FractalReach::Parameters);
 }
 
 QavStatus ReadQAVHeaderBytes(std::span<const uint8_t> bytes, QavImageInfo* info,
@@ -300,6 +358,7 @@ QavStatus ReadQAVHeaderBytes(std::span<const uint8_t> bytes, QavImageInfo* info,
   info->width = headers.width;
   info->height = headers.height;
   info->method = headers.method;
+  info->version = headers.version;
   QAV_RETURN_IF_FAILED(common);
   if (headers.method > 2)
     return QavStatus(QavCode::UnknownMethod, std::to_string(headers.method));

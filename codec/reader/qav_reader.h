@@ -18,12 +18,29 @@
 QavStatus ReadQAVBytes(TQAV* image, std::span<const uint8_t> bytes,
                        const QavDecodeOptions& options = {});
 
+// A file read as ReadQAVBytes reads it, except that a fractal picture's parameters are
+// unpacked and checked as the loader checks them before it decodes, and no pixel is decoded:
+// the record's bitmap then stays empty and its arrays are ready for a caller that runs the
+// passes itself, on the grid options.reduction asks for (whose size the caller's pixel limit
+// applies to). Palette pictures are read whole, as ReadQAVBytes reads them.
+QavStatus ReadQAVForPixels(TQAV* image, std::span<const uint8_t> bytes,
+                           const QavDecodeOptions& options);
+
+// BadIterations for options.passes outside 0..kMaxRequestedPasses, InvalidArgument for a
+// reduction other than 1, 2, 4 or 8; the readers refuse such options before reading a byte.
+QavStatus CheckCallOptions(const QavDecodeOptions& options);
+
 // What the headers of a QAV file say, for a caller that wants to know before it decodes.
 struct QavImageInfo {
   int width = 0;
   int height = 0;
   int method = 0;        // storage method: 0 run-length, 1 Huffman, 2 fractal
   int bitsPerPixel = 0;  // 1 or 8 for palette images, 24 for fractal ones
+  int version = 0;       // the version byte
+  // Fractal images: the pass count the file stores (0 means 8), and the largest reduction
+  // (QavDecodeOptions::reduction) its block size allows. 0 and 1 for the others.
+  int storedPasses = 0;
+  int largestReduction = 1;
 };
 
 // Reads only the headers, with the checks ReadQAVBytes makes with the same options, and

@@ -2,16 +2,16 @@
 """Checks that no file includes a header of a floor above its own.
 
 The folders are floors, ground first: base, then surface, then the codec and the GIF decoder,
-then what stands on them. A file may include headers of its own folder and of the floors
-below it, as the table says; the programs, tests, benchmarks and fuzz targets on top may use
-everything but each other. Prints every include that breaks the rule and exits 1 when there
-is one.
+then what stands on them, among them the codec's public library (qav) for programs outside the
+viewer. A file may include headers of its own folder and of the floors below it, as the table
+says; the programs, tests, benchmarks and fuzz targets on top may use everything but each
+other. Prints every include that breaks the rule and exits 1 when there is one.
 """
 import pathlib
 import re
 import sys
 
-LIBRARIES = {"base", "surface", "codec", "gif", "formats", "qtimage"}
+LIBRARIES = {"base", "surface", "codec", "gif", "formats", "qtimage", "qav"}
 ALLOWED = {
     "base": {"base"},
     "surface": {"base", "surface"},
@@ -19,6 +19,9 @@ ALLOWED = {
     "gif": {"base", "surface", "gif"},
     "formats": {"base", "surface", "codec", "gif", "formats"},
     "qtimage": {"base", "surface", "qtimage"},
+    "qav": {"base", "surface", "codec", "qav"},
+    # The example for programmers knows the public header only.
+    "examples": {"qav", "examples"},
     "app": LIBRARIES | {"app"},
     # Guests and programs: the libraries, never the viewer's windows or commands.
     "picconv": LIBRARIES | {"picconv"},
