@@ -4,6 +4,7 @@
 #include "codec/fractal/fractal_passes.h"
 #include "codec/fractal/fractal_work.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -163,11 +164,14 @@ struct Side4Permutations;
 // What every pass of one direct decode reads besides the images and the arrays, resolved once.
 struct DirectPassPlan {
   RowSourceTable rowSources;
+  // Blocks of one or two pixels a side: per code, the block pixel each pixel takes.
+  BlockPixel smallSources[kTransformCodeCount][4] = {};
 #ifdef QAV_FRACTAL_AVX2
   Side4Permutations permutations;
 #endif
   bool useSide4Permutations = false;
   FractalPixelOrder order = FractalPixelOrder::ColourWords;
+  FractalKernelLevel level = FractalKernelLevel::Portable;
 
   const Side4Permutations* Side4() const {
 #ifdef QAV_FRACTAL_AVX2
@@ -182,11 +186,16 @@ void MakeDirectPassPlan(int side, FractalKernelLevel level, FractalPixelOrder or
                         DirectPassPlan& plan) {
   plan.rowSources = MakeRowSources(side);
   plan.order = order;
+  plan.level = level;
+  if (side <= kLargestSmallBlockSide) {
+    for (int code = 0; code < kTransformCodeCount; ++code) {
+      for (int pixel = 0; pixel < side * side; ++pixel)
+        plan.smallSources[code][pixel] = TransformSource(code, side, pixel / side, pixel % side);
+    }
+  }
 #ifdef QAV_FRACTAL_AVX2
   plan.permutations = MakeSide4Permutations();
   plan.useSide4Permutations = level == FractalKernelLevel::Avx2 && side == 4;
-#else
-  (void)level;
 #endif
 }
 
@@ -197,9 +206,10 @@ struct DirectArrays {
   const uint8_t* transforms;
 };
 
-OffsetWords BlockOffsetWords(const int16_t* offsets, size_t block, FractalPixelOrder order) {
-  const OffsetWords words = OffsetWordsFromTriple(offsets + 3 * block);
-  return order == FractalPixelOrder::Rgba ? RgbaOffsetWords(words) : words;
+inline OffsetWords BlockOffsetWords(const int16_t* offsets, size_t block,
+                                    FractalPixelOrder order) {
+  return order == FractalPixelOrder::Rgba ? RgbaOffsetWordsFromTriple(offsets + 3 * block)
+                                          : OffsetWordsFromTriple(offsets + 3 * block);
 }
 
 template <typename Ops>
@@ -253,11 +263,159 @@ void MapDirectBlocks(const FractalImages& images, const DirectPassPlan& plan,
   }
 }
 
+// Blocks of one or two pixels a side, too small for runs: pixel by pixel. `rows` are the
+// working rows of the block's block row; `column` is the block's place along them.
+template <size_t kSide>
+void MapSmallBlock(const FractalImages& images, const DirectPassPlan& plan,
+                   const DirectArrays& arrays, size_t block, uint32_t* const (&rows)[kSide],
+                   size_t column) {
+  const int code = arrays.transforms[block];
+  if (code >= kTransformCodeCount)
+    return;  // maps nothing; the block keeps its pixels
+  const OffsetWords words = BlockOffsetWords(arrays.offsets, block, plan.order);
+  const uint32_t* domainRows = images.DomainRows(arrays.domainIndices[block]);
+  const uint32_t* domain = images.domain.data();
+  const BlockPixel* sources = plan.smallSources[code];
+  for (size_t row = 0; row < kSide; ++row) {
+    for (size_t x = 0; x < kSide; ++x) {
+      const BlockPixel source = sources[row * kSide + x];
+      rows[row][column * kSide + x] = ApplyOffsetWords(
+          domain[domainRows[source.row] + static_cast<size_t>(source.column)], words);
+    }
+  }
+}
+
+#ifdef QAV_FRACTAL_SSE2
+// Blocks of one pixel side by side, four at a time from `block` while four are left before
+// `end` and none keeps its pixels; returns the first block left to map. The pixels are
+// gathered a word at a time into registers (words stored and read back as one vector would
+// wait on the stores); `fourOffsetWords` gives the offsets of four blocks as two vectors.
+template <typename FourOffsetWords>
+inline size_t MapSinglePixelRun(const FractalImages& images, const DirectArrays& arrays,
+                                size_t block, size_t end, uint32_t* target,
+                                FourOffsetWords&& fourOffsetWords) {
+  const uint32_t* domain = images.domain.data();
+  for (; block + 4 <= end; block += 4, target += 4) {
+    const uint8_t* codes = arrays.transforms + block;
+    if (std::max({codes[0], codes[1], codes[2], codes[3]}) >= kTransformCodeCount)
+      break;
+    const auto pixel = [&](size_t i) {
+      return static_cast<int>(domain[images.DomainRows(arrays.domainIndices[block + i])[0]]);
+    };
+    __m128i raise;
+    __m128i lower;
+    fourOffsetWords(arrays.offsets + 3 * block, &raise, &lower);
+    const __m128i pixels = _mm_setr_epi32(pixel(0), pixel(1), pixel(2), pixel(3));
+    Sse2MapOps::Store(target, Sse2MapOps::Apply(pixels, raise, lower));
+  }
+  return block;
+}
+
+size_t MapSinglePixelRunSse2(const FractalImages& images, const DirectPassPlan& plan,
+                             const DirectArrays& arrays, size_t block, size_t end,
+                             uint32_t* target) {
+  return MapSinglePixelRun(images, arrays, block, end, target,
+                           [&](const int16_t* offsets, __m128i* raise, __m128i* lower) {
+                             const auto words = [&](int i) {
+                               return BlockOffsetWords(offsets, static_cast<size_t>(i),
+                                                       plan.order);
+                             };
+                             const OffsetWords w0 = words(0), w1 = words(1), w2 = words(2),
+                                               w3 = words(3);
+                             const auto vector = [](uint32_t a, uint32_t b, uint32_t c,
+                                                    uint32_t d) {
+                               return _mm_setr_epi32(static_cast<int>(a), static_cast<int>(b),
+                                                     static_cast<int>(c), static_cast<int>(d));
+                             };
+                             *raise = vector(w0.raise, w1.raise, w2.raise, w3.raise);
+                             *lower = vector(w0.lower, w1.lower, w2.lower, w3.lower);
+                           });
+}
+
+#ifdef QAV_FRACTAL_AVX2
+// The same with SSSE3's byte shuffle, which every AVX2 machine has: the twelve offsets of four
+// blocks saturated to bytes at once (raise from the offsets, lower from their negation), then
+// moved to their places in the four words.
+__attribute__((target("ssse3"))) size_t MapSinglePixelRunSsse3(const FractalImages& images,
+                                                               const DirectPassPlan& plan,
+                                                               const DirectArrays& arrays,
+                                                               size_t block, size_t end,
+                                                               uint32_t* target) {
+  const bool rgba = plan.order == FractalPixelOrder::Rgba;
+  // Byte i of word k from offset 3k + (its place); -1 clears the byte.
+  const __m128i places = rgba ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
+                              : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i opaque = _mm_set1_epi32(rgba ? static_cast<int>(0xFF000000u) : 0);
+  const __m128i zero = _mm_setzero_si128();
+  return MapSinglePixelRun(
+      images, arrays, block, end, target,
+      [&](const int16_t* offsets, __m128i* raise, __m128i* lower)
+          __attribute__((target("ssse3"))) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(offsets));
+            const __m128i rest = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(offsets + 8));
+            const __m128i up = _mm_packus_epi16(first, rest);
+            const __m128i down =
+                _mm_packus_epi16(_mm_subs_epi16(zero, first), _mm_subs_epi16(zero, rest));
+            *raise = _mm_or_si128(_mm_shuffle_epi8(up, places), opaque);
+            *lower = _mm_shuffle_epi8(down, places);
+          });
+}
+#endif
+
+using SinglePixelRun = size_t (*)(const FractalImages&, const DirectPassPlan&, const DirectArrays&,
+                                  size_t, size_t, uint32_t*);
+
+SinglePixelRun SinglePixelRunFor(FractalKernelLevel level) {
+#ifdef QAV_FRACTAL_AVX2
+  if (level == FractalKernelLevel::Avx2)
+    return &MapSinglePixelRunSsse3;
+#endif
+  return level == FractalKernelLevel::Portable ? nullptr : &MapSinglePixelRunSse2;
+}
+#endif
+
+// Blocks [firstBlock, endBlock) of a grid of small blocks, a block row at a time (one
+// division a row).
+template <size_t kSide>
+void MapSmallBlocks(const FractalImages& images, const DirectPassPlan& plan,
+                    const DirectArrays& arrays, size_t firstBlock, size_t endBlock) {
+  const size_t width = static_cast<size_t>(images.geometry.paddedWidth);
+  const size_t perRow = images.blocksPerRow;
+  for (size_t block = firstBlock; block < endBlock;) {
+    const size_t blockRow = block / perRow;
+    const size_t rowEnd = std::min(endBlock, (blockRow + 1) * perRow);
+    uint32_t* rows[kSide];
+    for (size_t row = 0; row < kSide; ++row)
+      rows[row] = images.working.data() + images.WorkingRow(blockRow * kSide + row) * width;
+    size_t column = block - blockRow * perRow;
+#ifdef QAV_FRACTAL_SSE2
+    if (kSide == 1) {
+      if (const SinglePixelRun run = SinglePixelRunFor(plan.level)) {
+        // Up to a block that keeps its pixels; the rest of the row one by one.
+        const size_t stop = run(images, plan, arrays, block, rowEnd, rows[0] + column);
+        column += stop - block;
+        block = stop;
+      }
+    }
+#endif
+    for (; block < rowEnd; ++block, ++column)
+      MapSmallBlock<kSide>(images, plan, arrays, block, rows, column);
+  }
+}
+
 // One pass: the shrink, then every block's map.
 void RunDirectPass(FractalImages& images, const DirectPassPlan& plan, const DirectArrays& arrays,
                    FractalKernelLevel level) {
   images.Shrink(level);
   const size_t blockPixels = images.Side() * images.Side();
+  if (!images.HasRangeDescriptors()) {
+    const auto mapBlocks = images.Side() == 1 ? &MapSmallBlocks<1> : &MapSmallBlocks<2>;
+    images.ForChunks(images.geometry.rangeBlocks, ChunkFor(blockPixels),
+                     [&](size_t begin, size_t end) {
+                       mapBlocks(images, plan, arrays, begin, end);
+                     });
+    return;
+  }
   WithMapOps(level, [&](auto ops) {
     images.ForChunks(images.geometry.rangeBlocks, ChunkFor(blockPixels),
                      [&](size_t begin, size_t end) {

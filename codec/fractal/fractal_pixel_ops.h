@@ -13,18 +13,36 @@ struct OffsetWords {
   uint32_t lower = 0;
 };
 
-// blockOffsets points at the three offsets of one block: colour byte 0, 1, 2.
-OffsetWords OffsetWordsFromTriple(const int16_t* blockOffsets);
+// An offset's amount as a byte: 0 below 0, 255 above 255.
+inline uint32_t OffsetAmount(int offset) {
+  return static_cast<uint32_t>(offset < 0 ? 0 : (offset > 255 ? 255 : offset));
+}
 
-// The same offsets for words whose bytes are red, green, blue, alpha: bytes 0 and 2 exchanged,
-// and byte 3 raised by 255, so every mapped pixel comes out opaque (a domain pixel's byte 3 is
-// 0). The decoder treats the three colour bytes alike, so only the offsets need to know.
-inline OffsetWords RgbaOffsetWords(OffsetWords colourWordOffsets) {
-  auto exchangeRedBlue = [](uint32_t word) {
-    return (word & 0x0000FF00u) | ((word & 0xFFu) << 16) | ((word >> 16) & 0xFFu);
-  };
-  return {exchangeRedBlue(colourWordOffsets.raise) | 0xFF000000u,
-          exchangeRedBlue(colourWordOffsets.lower)};
+// The offsets of one block (colour byte 0, 1, 2 of a colour word) placed at the bytes that
+// `shifts` name; `raisedAlways` is added to every mapped pixel. Inline: the small blocks of a
+// reduced grid take one a pixel.
+inline OffsetWords PlacedOffsetWords(const int16_t* blockOffsets, const int (&shifts)[3],
+                                     uint32_t raisedAlways) {
+  OffsetWords words{raisedAlways, 0};
+  for (int byte = 0; byte < 3; ++byte) {
+    const int offset = blockOffsets[byte];
+    words.raise |= OffsetAmount(offset) << shifts[byte];
+    words.lower |= OffsetAmount(-offset) << shifts[byte];
+  }
+  return words;
+}
+
+// blockOffsets points at the three offsets of one block: colour byte 0, 1, 2.
+inline OffsetWords OffsetWordsFromTriple(const int16_t* blockOffsets) {
+  return PlacedOffsetWords(blockOffsets, {0, 8, 16}, 0);
+}
+
+// The same offsets for words whose bytes are red, green, blue, alpha: the blue and red
+// offsets placed the other way round, and byte 3 raised by 255, so every mapped pixel comes
+// out opaque (a domain pixel's byte 3 is 0). The decoder treats the three colour bytes alike,
+// so only the offsets need to know.
+inline OffsetWords RgbaOffsetWordsFromTriple(const int16_t* blockOffsets) {
+  return PlacedOffsetWords(blockOffsets, {16, 8, 0}, 0xFF000000u);
 }
 
 // Per-byte saturating add and subtract of two words.

@@ -78,7 +78,8 @@ bool FractalImages::Obtain(const FractalGeometry& checkedGeometry, void* (*alloc
   const size_t side = Side();
   return working.Obtain(allocate, width * height) &&
          domain.Obtain(allocate, domainWidth * domainHeight) &&
-         rangeDescriptors.Obtain(allocate, geometry.rangeBlocks * side) &&
+         (!HasRangeDescriptors() ||
+          rangeDescriptors.Obtain(allocate, geometry.rangeBlocks * side)) &&
          domainDescriptors.Obtain(allocate, geometry.domainBlocks * side);
 }
 
@@ -120,11 +121,13 @@ void FractalImages::Prepare(uint32_t startWord) {
             [&](size_t begin, size_t end) {
               std::fill(workingPixels + begin * width, workingPixels + end * width, startWord);
             });
-  const DescribedImage range{width, static_cast<size_t>(geometry.paddedHeight), blocksPerRow,
-                             side, topRowFirst};
-  ForChunks(geometry.rangeBlocks, ChunkFor(side * side), [&](size_t begin, size_t end) {
-    FillDescriptors(rangeDescriptors.data(), range, begin, end);
-  });
+  if (HasRangeDescriptors()) {
+    const DescribedImage range{width, static_cast<size_t>(geometry.paddedHeight), blocksPerRow,
+                               side, topRowFirst};
+    ForChunks(geometry.rangeBlocks, ChunkFor(side * side), [&](size_t begin, size_t end) {
+      FillDescriptors(rangeDescriptors.data(), range, begin, end);
+    });
+  }
   const DescribedImage domainImage{domainWidth, domainHeight, blocksPerRow / 2, side, topRowFirst};
   ForChunks(geometry.domainBlocks, ChunkFor(side * side), [&](size_t begin, size_t end) {
     FillDescriptors(domainDescriptors.data(), domainImage, begin, end);

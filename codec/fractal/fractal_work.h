@@ -16,6 +16,9 @@ void* AllocateWithMalloc(size_t bytes);
 // Every byte 127: mid grey, with 127 in bits 24-31 until the first map overwrites them.
 inline constexpr uint32_t kGreyStartWord = 0x7F7F7F7Fu;
 
+// Blocks this small exist only on reduced grids, and are mapped pixel by pixel.
+inline constexpr int kLargestSmallBlockSide = 2;
+
 // Large buffers start on a huge-page boundary and are advised onto huge pages, so that the first
 // touch of a fresh buffer takes a few faults instead of one per 4 KiB page. BytesToRequest gives
 // the size to allocate for `bytes` usable ones (with room to move the start when the buffer is
@@ -100,7 +103,10 @@ struct FractalImages {
   FractalBuffer<uint32_t> working;
   FractalBuffer<uint32_t> domain;
   // Descriptor k holds in slot n k + r the index of the first pixel of row r of block k: one
-  // reference a row of the block, so the tables take 4 / n bytes a pixel.
+  // reference a row of the block, so the tables take 4 / n bytes a pixel. Blocks of one or two
+  // pixels a side (reduced grids) have no range descriptors: their places are worked out as
+  // the map walks the blocks in order, and the table would cost as much as a quarter of the
+  // picture.
   FractalBuffer<uint32_t> rangeDescriptors;
   FractalBuffer<uint32_t> domainDescriptors;
 
@@ -112,6 +118,11 @@ struct FractalImages {
     ParallelFor(workers, count, minChunk, body);
   }
   size_t Side() const { return static_cast<size_t>(geometry.blockSide); }
+  bool HasRangeDescriptors() const { return geometry.blockSide > kLargestSmallBlockSide; }
+  // The buffer row of decoded row `row` of the working image.
+  size_t WorkingRow(size_t row) const {
+    return topRowFirst ? static_cast<size_t>(geometry.paddedHeight) - 1 - row : row;
+  }
   // The row references of range block `block` and of domain block `domainBlock`.
   const uint32_t* RangeRows(size_t block) const { return rangeDescriptors.data() + block * Side(); }
   const uint32_t* DomainRows(size_t domainBlock) const {

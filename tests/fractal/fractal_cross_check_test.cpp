@@ -128,7 +128,7 @@ TEST(FractalPasses, AReducedGridIsTheSameAtEveryKernelLevelAndThreadCount) {
   for (int round = 0; round < 16; ++round) {
     const int code = round % 4;
     const FractalParameters p = RandomParameters(random, code, int16_t(1 + random() % 200),
-                                                 int16_t(1 + random() % 200), false);
+                                                 int16_t(1 + random() % 200), round % 2 == 0);
     const int side = BlockSideFromCode(code);
     for (int reduction : {2, 4, 8}) {
       std::vector<uint32_t> reference;
