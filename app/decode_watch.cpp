@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "codec/fractal/parallel_for.h"
+#include "codec/reader/qav_header_checks.h"
 
 namespace {
-constexpr int kPassesWhenNoneStored = 8;
 
 // Each frame's decode makes its own workers on every core rather than borrowing the window's:
 // it runs on a pool thread that may still be decoding after a Stop, even after the window and
@@ -19,9 +19,7 @@ QavDecodeOptions FrameDecodeOptions() {
 }  // namespace
 
 int StoredPassCount(const TQAV& record) {
-  // The reader refuses counts above 256, so the stored one fits an int.
-  const uint32_t stored = record.fractalHeader.iterations;
-  return stored == 0 ? kPassesWhenNoneStored : static_cast<int>(stored);
+  return StoredPassCount(record.fractalHeader);
 }
 
 TDecodeWatch::TDecodeWatch(QObject* parent) : QObject(parent) {
@@ -31,18 +29,17 @@ TDecodeWatch::TDecodeWatch(QObject* parent) : QObject(parent) {
     frameDue_ = true;
     ShowWhenDue();
   });
-  connect(&decoding_, &QFutureWatcher<std::vector<uint32_t>>::finished, this,
-          &TDecodeWatch::PassDecoded);
+  connect(&decoding_, &QFutureWatcher<bool>::finished, this, &TDecodeWatch::PassDecoded);
 }
 
 bool TDecodeWatch::Start(TQAV* record, int lastPass) {
   Stop();
   if (record == nullptr || record->method != 2)
     return false;
-  std::optional<TFractalInputs> inputs = CopyFractalInputs(*record);
-  if (!inputs)
+  std::shared_ptr<TPassByPassDecode> decode = TPassByPassDecode::Of(*record);
+  if (!decode)
     return false;
-  inputs_ = std::make_shared<const TFractalInputs>(std::move(*inputs));
+  decode_ = std::move(decode);
   record_ = record;
   pass_ = 0;
   lastPass_ = std::max(lastPass, kMinIterations);
@@ -53,26 +50,29 @@ bool TDecodeWatch::Start(TQAV* record, int lastPass) {
 }
 
 void TDecodeWatch::DecodeNextPass() {
-  // The worker holds its own share of the inputs: it may finish after a Stop, or after this
+  // The worker holds its own share of the decode: it may finish after a Stop, or after this
   // object is gone, and its result is then dropped.
-  decoding_.setFuture(QtConcurrent::run([inputs = inputs_, count = pass_ + 1] {
-    return DecodePasses(*inputs, count, FrameDecodeOptions());
+  decoding_.setFuture(QtConcurrent::run([decode = decode_, count = pass_ + 1] {
+    return decode->RunUntil(count, FrameDecodeOptions()).IsOk();
   }));
 }
 
 void TDecodeWatch::PassDecoded() {
   if (!Running())
     return;
-  decoded_ = decoding_.result();
+  if (!decoding_.result()) {
+    Stop();
+    return;
+  }
+  passDecoded_ = true;
   ShowWhenDue();
 }
 
 void TDecodeWatch::ShowWhenDue() {
-  if (!Running() || paused_ || !frameDue_ || !decoded_)
+  if (!Running() || paused_ || !frameDue_ || !passDecoded_)
     return;
-  const std::vector<uint32_t> words = std::move(*decoded_);
-  decoded_.reset();
-  if (!WriteDecodedPicture(record_, words)) {
+  passDecoded_ = false;
+  if (!decode_->WritePicture(record_)) {
     Stop();
     return;
   }
@@ -98,10 +98,10 @@ void TDecodeWatch::Stop() {
   if (!Running())
     return;
   // Watching no future drops the result of a decode still running.
-  decoding_.setFuture(QFuture<std::vector<uint32_t>>());
+  decoding_.setFuture(QFuture<bool>());
   frameTimer_.stop();
-  decoded_.reset();
-  inputs_.reset();
+  passDecoded_ = false;
+  decode_.reset();
   record_ = nullptr;
   emit Stopped();
 }

@@ -1,16 +1,15 @@
 #pragma once
 // Effects > Watch Decode: the passes of a fractal picture played one frame each, from the first
-// pass after the grey start to the count the file stores. Each frame is the picture re-decoded
-// with that many passes, so the picture at any stop is what Reiterate with the same count
-// gives. The decodes run on a worker thread from a copy of the record's parameters, so the
-// window answers while a large picture decodes, and stopping never waits for a decode.
+// pass after the grey start to the count the file stores. Each frame is one more pass of a
+// pass-by-pass decode (TPassByPassDecode), so watching N passes costs N passes and the picture
+// at any stop is what Reiterate with the same count gives. The passes run on a worker thread
+// from a copy of the record's parameters, so the window answers while a large picture decodes,
+// and stopping never waits for a pass.
 
 #include <QFutureWatcher>
 #include <QObject>
 #include <QTimer>
 #include <memory>
-#include <optional>
-#include <vector>
 
 #include "app/viewer/reiterate.h"
 #include "codec/reader/qav_record.h"
@@ -51,9 +50,11 @@ class TDecodeWatch : public QObject {
   void ShowWhenDue();
 
   TQAV* record_ = nullptr;
-  std::shared_ptr<const TFractalInputs> inputs_;
-  QFutureWatcher<std::vector<uint32_t>> decoding_;
-  std::optional<std::vector<uint32_t>> decoded_;
+  // Shared with the worker running a pass, which may still run after a Stop; the window reads
+  // the picture only between passes.
+  std::shared_ptr<TPassByPassDecode> decode_;
+  QFutureWatcher<bool> decoding_;  // true when the pass ran
+  bool passDecoded_ = false;
   QTimer frameTimer_;
   bool frameDue_ = false;
   bool paused_ = false;

@@ -5,7 +5,7 @@
 
 #include "app/viewer/whole_number.h"
 #include "base/status.h"
-#include "codec/fractal/fractal_decoder.h"
+#include "codec/fractal/fractal_work.h"
 #include "codec/fractal/parallel_for.h"
 #include "codec/reader/colour_rows.h"
 
@@ -29,58 +29,51 @@ int IterationCountFromText(const std::string& text) {
   return WholeNumberWithin(text, kMinIterations, kMaxIterations);
 }
 
-std::optional<TFractalInputs> CopyFractalInputs(const TQAV& image) {
+std::unique_ptr<TPassByPassDecode> TPassByPassDecode::Of(const TQAV& image) {
   if (!HoldsFractalParameters(image) || !BitmapFitsRecord(image))
-    return std::nullopt;
+    return nullptr;
   const size_t blocks = image.fractalHeader.blockCount;
-  TFractalInputs inputs;
-  inputs.header = image.fractalHeader;
-  inputs.width = image.width;
-  inputs.height = image.height;
+  std::unique_ptr<TPassByPassDecode> decode(new (std::nothrow) TPassByPassDecode);
+  if (!decode)
+    return nullptr;
+  decode->header_ = image.fractalHeader;
+  decode->width_ = image.width;
+  decode->height_ = image.height;
   try {
-    inputs.domainIndices.assign(image.domainIndices.get(), image.domainIndices.get() + blocks);
-    inputs.offsets.assign(image.offsets.get(), image.offsets.get() + 3 * blocks);
-    inputs.transforms.assign(image.transforms.get(), image.transforms.get() + blocks);
+    decode->domainIndices_.assign(image.domainIndices.get(), image.domainIndices.get() + blocks);
+    decode->offsets_.assign(image.offsets.get(), image.offsets.get() + 3 * blocks);
+    decode->transforms_.assign(image.transforms.get(), image.transforms.get() + blocks);
   } catch (const std::bad_alloc&) {
-    return std::nullopt;
+    return nullptr;
   }
-  return inputs;
+  return decode;
 }
 
-std::vector<uint32_t> DecodePasses(const TFractalInputs& inputs, int count,
-                                   const QavDecodeOptions& options, QavStatus* status) {
-  QavStatus ignored = QavStatus::Ok();
-  QavStatus& outcome = status != nullptr ? *status : ignored;
-  std::vector<uint32_t> colourWords;
-  try {
-    colourWords.resize(static_cast<size_t>(inputs.width) * static_cast<size_t>(inputs.height));
-  } catch (const std::bad_alloc&) {
-    outcome = QavStatus(QavCode::OutOfMemory);
-    return {};
-  }
+QavStatus TPassByPassDecode::RunUntil(int passes, const QavDecodeOptions& options) {
+  if (passes < 0)
+    return QavStatus(QavCode::BadIterations, std::to_string(passes));
   const TDecodeWorkers workers(options.workers, options.threads);
-  outcome = DecodeFractalDirect(static_cast<int>(inputs.header.blockSizeCode),
-                                inputs.domainIndices.data(), inputs.offsets.data(),
-                                inputs.transforms.data(), inputs.header.blockCount, inputs.width,
-                                inputs.height, colourWords.data(), count, workers.Pool());
-  if (!outcome.IsOk())
-    return {};
-  return colourWords;
+  if (!started_) {
+    FractalDecodeOptions fractal;
+    fractal.workers = workers.Pool();
+    QAV_RETURN_IF_FAILED(passes_.Start(fractal, static_cast<int>(header_.blockSizeCode),
+                                       domainIndices_.data(), offsets_.data(), transforms_.data(),
+                                       header_.blockCount, width_, height_, {}));
+    started_ = true;
+  }
+  while (passes_.PassesRun() < passes)
+    passes_.RunPass(workers.Pool());
+  return QavStatus::Ok();
 }
 
-bool WriteDecodedPicture(TQAV* image, const std::vector<uint32_t>& colourWords) {
-  const size_t pixelCount = static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
-  if (!BitmapFitsRecord(*image) || colourWords.size() != pixelCount)
-    return false;
-  // The packed rows, obtained for this write only.
-  std::vector<uint8_t> rows;
-  try {
-    rows.resize(3 * pixelCount);
-  } catch (const std::bad_alloc&) {
+bool TPassByPassDecode::WritePicture(TQAV* image) const {
+  const FractalPictureView picture = passes_.Picture();
+  if (!started_ || !BitmapFitsRecord(*image) || picture.width != image->width ||
+      picture.height != image->height) {
     return false;
   }
-  WriteColourWordsToBitmap(colourWords.data(), image->width, image->height, rows.data(),
-                           *image->bitmap);
+  WriteTopRowFirstWordsToBitmap(picture.pixels, picture.rowWords, picture.width, picture.height,
+                                *image->bitmap);
   return true;
 }
 
@@ -88,15 +81,12 @@ EReiterateError::EReiterateError(const QavStatus& status)
     : EInvalidGraphic("Cannot decode the picture again", QavSentence(status)) {}
 
 QavStatus Reiterate(TQAV* image, int count, const QavDecodeOptions& options) {
-  const std::optional<TFractalInputs> inputs =
-      image != nullptr ? CopyFractalInputs(*image) : std::nullopt;
-  if (!inputs)
+  const std::unique_ptr<TPassByPassDecode> decode =
+      image != nullptr ? TPassByPassDecode::Of(*image) : nullptr;
+  if (!decode)
     return QavStatus(QavCode::NoFractalParameters);
-  QavStatus decoded = QavStatus::Ok();
-  const std::vector<uint32_t> words = DecodePasses(*inputs, count, options, &decoded);
-  QAV_RETURN_IF_FAILED(decoded);
-  // The size and the bitmap were checked with the inputs: only the rows' memory can fail.
-  if (!WriteDecodedPicture(image, words))
-    return QavStatus(QavCode::OutOfMemory);
+  QAV_RETURN_IF_FAILED(decode->RunUntil(count, options));
+  // The copy was made from this record, so its picture fits the record's bitmap.
+  (void)decode->WritePicture(image);
   return QavStatus::Ok();
 }

@@ -16,3 +16,8 @@ void CopyRowsBottomUp(const uint8_t* rows, size_t rowBytes, int height, TBitmap&
 // height - 1 - j. The bitmap must be 24-bit and at least width x height.
 void WriteColourWordsToBitmap(const uint32_t* colourWords, int width, int height, uint8_t* rows,
                               TBitmap& bitmap);
+
+// Packs `height` rows of colour words, top row first and `rowWords` words apart (a pass-by-pass
+// decode's picture), into the rows of a 24-bit bitmap of at least width x height, row for row.
+void WriteTopRowFirstWordsToBitmap(const uint32_t* colourWords, size_t rowWords, int width,
+                                   int height, TBitmap& bitmap);
