@@ -7,6 +7,7 @@
 #include <cstring>
 #include <span>
 
+#include "codec/fractal/parallel_for.h"
 #include "codec/reader/qav_pixels.h"
 #include "codec/reader/qav_reader.h"
 #include "codec/reader/qav_record.h"
@@ -134,6 +135,10 @@ void qav_decode_options_init(qav_decode_options* options) {
     return;
   std::memset(options, 0, sizeof *options);
   options->reduction = 1;
+}
+
+int qav_usable_cores(void) {
+  return static_cast<int>(UsableCoreCount());
 }
 
 int qav_signature_matches(const void* data, size_t size) {

@@ -134,6 +134,10 @@ typedef struct qav_decode_options {
    the whole picture. */
 QAV_API void qav_decode_options_init(qav_decode_options *options);
 
+/* The cores this process may run on (its CPU affinity where the system has one), at least 1:
+   the `threads` of a decode that may use them all. */
+QAV_API int qav_usable_cores(void);
+
 /* 1 when the bytes start a QAV file of a version this library reads ("QAV", a reserved byte
    and a version byte up to 0x31: QAV_SIGNATURE_BYTES in all), else 0. For telling QAV files
    from others by content; qav_read_info says whether the file can be shown. */

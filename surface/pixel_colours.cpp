@@ -93,3 +93,12 @@ void ConvertRowToXrgb32(const TBitmap& bitmap, int row, uint32_t* colours) {
       break;
   }
 }
+
+void PackOneBitRow(const uint8_t* indices, int width, uint8_t* row) {
+  for (int byte = 0; byte < (width + 7) / 8; ++byte) {
+    uint8_t bits = 0;
+    for (int x = byte * 8; x < byte * 8 + 8 && x < width; ++x)
+      bits = static_cast<uint8_t>(bits | (indices[x] & 1) << (7 - x % 8));
+    row[byte] = bits;
+  }
+}

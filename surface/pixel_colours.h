@@ -13,3 +13,7 @@ void ConvertRowToXrgb32(const TBitmap& bitmap, int row, uint32_t* colours);
 
 // The palette index of pixel x of a row of 1, 4 or 8 bits per pixel.
 unsigned PaletteIndexInRow(const uint8_t* row, int x, int bitsPerPixel);
+
+// The reverse for 1 bit per pixel: `width` indices (0 or 1, one a byte) packed into a row, the
+// leftmost pixel in the most significant bit; the unused low bits of the last byte are 0.
+void PackOneBitRow(const uint8_t* indices, int width, uint8_t* row);

@@ -65,10 +65,9 @@ int main(int argc, char** argv) {
   // The default number of jobs: the cores this process may run on, which a cluster scheduler or
   // taskset may have made fewer than the machine's.
   const unsigned jobs = command.jobs != 0 ? command.jobs : UsableCoreCount();
-  // Made once, here on the main thread, for every file's decode. Like any guest of the codec,
-  // qavconv decodes on the calling thread and asks the scheduler for nothing.
-  TWorkerPool decodeWorkers(DecodeThreads(command, jobs));
-  command.conversion.decode.workers = &decodeWorkers;
+  // Like any program linking the library, qavconv decodes on the calling thread with workers
+  // the library makes for that one decode, and asks the scheduler for nothing.
+  command.conversion.decodeThreads = DecodeThreads(command, jobs);
   if (!command.batch)
     return ConvertOne(command);
   return RunBatch(command, jobs);

@@ -19,6 +19,7 @@
 #include "base/atomic_file.h"
 #include "formats/file_kind.h"
 #include "surface/png_writer.h"
+#include "tools/qavconv_qav.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ class TInterruptKeeper : public TTemporaryFileKeeper {
   std::map<std::string, std::unique_ptr<TRemovedOnInterrupt>> entries_;
 };
 
-void WriteOutput(const TViewerState& state, const std::string& outputPath, OutputFormat format) {
-  if (state.CurrentBitmap == nullptr)
+void WriteOutput(const TBitmap* picture, const std::string& outputPath, OutputFormat format) {
+  if (picture == nullptr)
     throw ENoPictureToSave();
   TInterruptKeeper keeper;
   TAtomicFile output(outputPath, &keeper);
@@ -58,11 +59,11 @@ void WriteOutput(const TViewerState& state, const std::string& outputPath, Outpu
   if (!status.IsOk())
     ThrowWriteFault(outputPath, status);
   if (format == OutputFormat::Png) {
-    status = WritePngToDescriptor(*state.CurrentBitmap, output.Descriptor());
+    status = WritePngToDescriptor(*picture, output.Descriptor());
     if (!status.IsOk())
       throw EPngWriteError(outputPath, QavSentence(status));
   } else {
-    status = state.CurrentBitmap->WriteBitmapFile(output);
+    status = picture->WriteBitmapFile(output);
   }
   if (status.IsOk())
     status = output.Commit();
@@ -111,20 +112,22 @@ EUnknownFileKind::EUnknownFileKind(const std::string& fileName)
 
 void ConvertFile(const std::string& input, const std::string& output, OutputFormat format,
                  const ConversionOptions& options, THandOverFolder& handOver) {
+  const int kind = FileKindFromName(input);
+  if (kind == fkQAV) {
+    // A re-decode with N passes is the decode with N passes: both start from the grey start.
+    const int passes = options.reiterate ? options.iterations : 0;
+    const std::unique_ptr<TBitmap> picture =
+        ReadQavThroughLibrary(input, passes, static_cast<int>(options.decodeThreads));
+    WriteOutput(picture.get(), output, format);
+    return;
+  }
   TViewerState state;
   state.ConverterPath = options.converterPath;
-  state.DecodeOptions = options.decode;
-  if (FileKindFromName(input) == fkGIF)
+  if (kind == fkGIF)
     state.HandOverFolder = handOver.Path();
   if (!OpenImageFile(state, input))
     throw EUnknownFileKind(input);
-  if (options.reiterate && state.CurrentQAV && state.CurrentQAV->method == 2) {
-    const QavStatus redecode =
-        Reiterate(state.CurrentQAV.get(), options.iterations, options.decode);
-    if (!redecode.IsOk())
-      throw EReiterateError(redecode);
-  }
-  WriteOutput(state, output, format);
+  WriteOutput(state.CurrentBitmap, output, format);
 }
 
 std::string OneLineMessage(const std::string& input, const std::string& message,

@@ -26,34 +26,13 @@
 #include "codec/fractal/parallel_for.h"
 #include "codec/reader/qav_reader.h"
 #include "qav/qav.h"
+#include "tests/support/crafted_qav.h"
 
 namespace {
 
-// The small file that costs a whole 8192 x 8192 decode: unknown storage methods for the
-// domain indices and offsets (no bytes, all zero), and a transform stream whose count table
-// names one code, so its bit stream is empty. 78 bytes.
+// The 78-byte file that declares 8192 x 8192 pixels and 16 passes.
 std::vector<uint8_t> TinyHugeFractalFile(int blockSizeCode) {
-  constexpr int kSide = 8192;
-  FractalGeometry geometry;
-  MustSucceed(ComputeFractalGeometry(blockSizeCode, kSide, kSide, &geometry));
-  const uint32_t blocks = static_cast<uint32_t>(geometry.rangeBlocks);
-  // Transform 0 counted once; then 511 zero bytes of the 512-byte table in runs.
-  const std::vector<uint8_t> countTable = {0x01, 0x01, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0,
-                                           0x83, 0};
-  std::vector<uint8_t> file = {'Q', 'A', 'V', 0, 0x31, 2};
-  auto u8 = [&](uint32_t value) { file.push_back(static_cast<uint8_t>(value)); };
-  auto u16 = [&](uint32_t value) { u8(value), u8(value >> 8); };
-  auto u32 = [&](uint32_t value) { u16(value), u16(value >> 16); };
-  u16(kSide), u16(kSide);
-  u8(6), u8(0), u16(0);                                   // 24-bit pixel format, padding
-  u32(blocks), u32(static_cast<uint32_t>(blockSizeCode)), u32(16);
-  u8(3), u8(3), u16(0);                                   // unknown stream methods, padding
-  for (int field = 0; field < 6; ++field)                 // domain and offset stream sizes
-    u32(0);
-  const auto table = static_cast<uint32_t>(countTable.size());
-  u32(blocks), u32(table), u32(table);                    // the transform stream
-  file.insert(file.end(), countTable.begin(), countTable.end());
-  return file;
+  return TinyLargeFractalFile(8192, blockSizeCode, 16);
 }
 
 // A fractal file of random valid parameters, raw streams.

@@ -1,5 +1,6 @@
 // Effects > Reiterate runs on the UI thread: how long the window stays unresponsive for a
-// re-decode of the largest fractal sample and of a 2048 x 2048 picture, at 1, 8 and 32 passes.
+// re-decode of the largest fractal sample and of a 2048 x 2048 picture, at 1, 8 and 32 passes;
+// and Effects > Watch Decode's 32 frames of that picture against one decode of 32 passes.
 
 #include <benchmark/benchmark.h>
 
@@ -85,6 +86,25 @@ void BM_Reiterate2048(benchmark::State& state) {
   RunReiterate(state, record.get());
 }
 
+// Effects > Watch Decode's frames 1 to 32 as the window plays them, without its pauses: each
+// frame one more pass of the pass-by-pass decode, written into the record's bitmap. Against
+// BM_Reiterate2048/32, one decode of 32 passes.
+void BM_WatchDecode2048(benchmark::State& state) {
+  static std::unique_ptr<TQAV> record = RandomFractalRecord(2048, 0);
+  static TWorkerPool workers(UsableCoreCount());
+  QavDecodeOptions options;
+  options.workers = &workers;
+  const int frames = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    const std::unique_ptr<TPassByPassDecode> decode = TPassByPassDecode::Of(*record);
+    for (int pass = 1; pass <= frames; ++pass) {
+      if (!decode->RunUntil(pass, options).IsOk() || !decode->WritePicture(record.get()))
+        state.SkipWithError("a frame could not be decoded");
+    }
+  }
+  state.SetLabel(std::to_string(frames) + " frames");
+}
+
 }  // namespace
 
 // Wall time: what the user waits for, all cores working.
@@ -95,5 +115,7 @@ BENCHMARK(BM_ReiterateLargestSample)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_Reiterate2048)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK(BM_WatchDecode2048)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include "codec/fractal/parallel_for.h"
 #include "codec/reader/qav_header_checks.h"
 #include "codec/reader/qav_reader.h"
+#include "surface/pixel_colours.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ void ExpandIndexRow(const TBitmap& bitmap, int row, uint8_t* indices) {
     return;
   }
   for (int x = 0; x < width; ++x)
-    indices[x] = static_cast<uint8_t>((packed[x / 8] >> (7 - x % 8)) & 1);
+    indices[x] = static_cast<uint8_t>(PaletteIndexInRow(packed, x, 1));
 }
 
 QavStatus PaletteRgba(const TBitmap& bitmap, TRgbaPixels* pixels) {

@@ -1,18 +1,25 @@
 #include "plugins/common/qav_plugin_read.h"
 
-#include <cstring>
-
 #include "base/limits.h"
 #include "base/status.h"
-#include "codec/fractal/parallel_for.h"
-#include "codec/reader/qav_reader.h"
-#include "codec/reader/qav_record.h"
+
+namespace {
+
+// As libjxl's loaders make their own runner: workers for this one picture, made and ended by
+// the call on the host's thread, and no scheduling or priority call.
+qav_decode_options GuestOptions(const QavGuestRequest& request, int reduction) {
+  qav_decode_options options;
+  qav_decode_options_init(&options);
+  options.threads = qav_usable_cores();
+  options.max_pixels = request.maxPixels;
+  options.reduction = reduction;
+  return options;
+}
+
+}  // namespace
 
 bool StartsQavFile(std::span<const uint8_t> head) {
-  if (head.size() < kQavSignatureBytes)
-    return false;
-  constexpr size_t kVersionOffset = 4;
-  return std::memcmp(head.data(), "QAV", 3) == 0 && head[kVersionOffset] <= kNewestQavVersion;
+  return qav_signature_matches(head.data(), head.size()) == 1;
 }
 
 uint64_t MaxQavFileBytes() {
@@ -29,27 +36,40 @@ std::string NothingToReadSentence() {
   return QavSentence(QavStatus(QavCode::ReadFailed, "there is no file or stream to read"));
 }
 
-bool ProbeQavShape(std::span<const uint8_t> bytes, QavPictureShape* shape) {
-  QavImageInfo info;
-  if (!ReadQAVHeaderBytes(bytes, &info).IsOk())
-    return false;
-  *shape = {info.width, info.height, info.bitsPerPixel};
-  return true;
+bool ProbeQavInfo(std::span<const uint8_t> bytes, qav_info* info) {
+  return qav_read_info(bytes.data(), bytes.size(), info, nullptr) == QAV_OK;
 }
 
-QavPicture DecodeQavPicture(std::span<const uint8_t> bytes) {
-  // A guest in the host's process: the decode runs on the host's calling thread with workers
-  // of its own for this one picture, as libjxl's loaders make their own runner, and asks the
-  // scheduler for nothing. No loader thread: that one is the viewer's.
-  QavDecodeOptions options;
-  options.threads = UsableCoreCount();
-  TQAV image;
-  const QavStatus status = ReadQAVBytes(&image, bytes, options);
-  QavPicture picture;
-  if (!status.IsOk()) {
-    picture.refusal = QavSentence(status);
-    return picture;
+int ReductionFor(const qav_info& info, const QavGuestRequest& request) {
+  if (request.wantedWidth <= 0 || request.wantedHeight <= 0)
+    return 1;
+  int reduction = 1;
+  for (int factor = 2; factor <= info.max_reduction; factor *= 2) {
+    const uint32_t width = (info.width + factor - 1) / factor;
+    const uint32_t height = (info.height + factor - 1) / factor;
+    if (width < static_cast<uint32_t>(request.wantedWidth) ||
+        height < static_cast<uint32_t>(request.wantedHeight)) {
+      break;
+    }
+    reduction = factor;
   }
-  picture.bitmap = std::move(image.bitmap);
-  return picture;
+  return reduction;
+}
+
+void DecodeQavRgba(std::span<const uint8_t> bytes, const QavGuestRequest& request,
+                   QavDecodedRgba* decoded) {
+  qav_info info;
+  const int reduction = ProbeQavInfo(bytes, &info) ? ReductionFor(info, request) : 1;
+  const qav_decode_options options = GuestOptions(request, reduction);
+  qav_error error;
+  if (qav_decode_rgba(bytes.data(), bytes.size(), &options, &decoded->image, &error) != QAV_OK)
+    decoded->refusal = error.message;
+}
+
+void DecodeQavIndexed(std::span<const uint8_t> bytes, const QavGuestRequest& request,
+                      QavDecodedIndexed* decoded) {
+  const qav_decode_options options = GuestOptions(request, 1);
+  qav_error error;
+  if (qav_decode_indexed(bytes.data(), bytes.size(), &options, &decoded->image, &error) != QAV_OK)
+    decoded->refusal = error.message;
 }

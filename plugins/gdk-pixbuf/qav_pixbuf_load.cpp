@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "plugins/common/qav_plugin_read.h"
-#include "surface/pixel_colours.h"
 
 namespace {
 
@@ -20,6 +19,10 @@ struct QavLoadContext {
   // The caller answered the size with 0: it wanted the size only (gdk_pixbuf_get_file_info),
   // so no more bytes are kept and nothing is decoded.
   bool sizeDeclined = false;
+  // The size the caller answered with: a thumbnailer asks for less than the picture, and the
+  // loader scales what it is handed to that size, so a fractal picture is decoded on the
+  // smallest grid that still covers it.
+  QavGuestRequest request;
 };
 
 void SetError(GError** error, GdkPixbufError code, const std::string& sentence) {
@@ -38,6 +41,8 @@ bool AnnounceSize(QavLoadContext& context, int width, int height) {
     if (context.sizeFunc != nullptr) {
       context.sizeFunc(&width, &height, context.userData);
       context.sizeDeclined = width == 0 || height == 0;
+      context.request.wantedWidth = width;
+      context.request.wantedHeight = height;
     }
   }
   return !context.sizeDeclined;
@@ -45,49 +50,29 @@ bool AnnounceSize(QavLoadContext& context, int width, int height) {
 
 // The size is told as soon as the headers hold it, before the pixels arrive.
 void AnnounceSizeFromHeaders(QavLoadContext& context) {
-  QavPictureShape shape;
-  if (!context.sizeAnnounced && ProbeQavShape(context.bytes, &shape))
-    AnnounceSize(context, shape.width, shape.height);
+  qav_info info;
+  if (!context.sizeAnnounced && ProbeQavInfo(context.bytes, &info))
+    AnnounceSize(context, static_cast<int>(info.width), static_cast<int>(info.height));
 }
 
-// A row of blue, green, red bytes (the fractal images) as red, green, blue.
-void SwapToRgb(const uint8_t* bgr, int width, guchar* rgb) {
-  for (int x = 0; x < width; ++x, bgr += 3, rgb += 3) {
-    rgb[0] = bgr[2];
-    rgb[1] = bgr[1];
-    rgb[2] = bgr[0];
-  }
-}
-
-// Any other layout through the colours the viewer shows for it.
-void ColoursToRgb(const TBitmap& bitmap, int y, uint32_t* colours, guchar* rgb) {
-  ConvertRowToXrgb32(bitmap, y, colours);
-  for (int x = 0; x < bitmap.GetWidth(); ++x) {
-    *rgb++ = static_cast<guchar>(colours[x] >> 16);
-    *rgb++ = static_cast<guchar>(colours[x] >> 8);
-    *rgb++ = static_cast<guchar>(colours[x]);
-  }
-}
-
-// The one copy of the pixels: the bitmap's rows as the viewer shows them, as RGB bytes.
-void CopyRgbRows(const TBitmap& bitmap, GdkPixbuf* pixbuf) {
-  const int width = bitmap.GetWidth();
+// The one copy of the pixels: the library's RGBA rows as RGB bytes.
+void CopyRgbRows(const qav_image& image, GdkPixbuf* pixbuf) {
   const size_t rowStride = static_cast<size_t>(gdk_pixbuf_get_rowstride(pixbuf));
   guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-  const bool plainBgr = bitmap.BitsPerPixel() == 24 && !bitmap.HasColorMasks();
-  std::vector<uint32_t> colours(plainBgr ? 0 : static_cast<size_t>(width));
-  for (int y = 0; y < bitmap.GetHeight(); ++y) {
-    guchar* out = pixels + static_cast<size_t>(y) * rowStride;
-    if (plainBgr)
-      SwapToRgb(bitmap.RowData(y), width, out);
-    else
-      ColoursToRgb(bitmap, y, colours.data(), out);
+  for (uint32_t y = 0; y < image.height; ++y) {
+    const uint8_t* rgba = image.rgba + y * image.stride;
+    guchar* rgb = pixels + y * rowStride;
+    for (uint32_t x = 0; x < image.width; ++x, rgba += 4, rgb += 3) {
+      rgb[0] = rgba[0];
+      rgb[1] = rgba[1];
+      rgb[2] = rgba[2];
+    }
   }
 }
 
-gboolean HandOver(QavLoadContext& context, const TBitmap& bitmap, GError** error) {
-  const int width = bitmap.GetWidth();
-  const int height = bitmap.GetHeight();
+gboolean HandOver(QavLoadContext& context, const qav_image& image, GError** error) {
+  const int width = static_cast<int>(image.width);
+  const int height = static_cast<int>(image.height);
   if (!AnnounceSize(context, width, height))
     return TRUE;
   GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
@@ -97,7 +82,7 @@ gboolean HandOver(QavLoadContext& context, const TBitmap& bitmap, GError** error
   }
   if (context.preparedFunc != nullptr)
     context.preparedFunc(pixbuf, nullptr, context.userData);
-  CopyRgbRows(bitmap, pixbuf);
+  CopyRgbRows(image, pixbuf);
   if (context.updatedFunc != nullptr)
     context.updatedFunc(pixbuf, 0, 0, width, height, context.userData);
   g_object_unref(pixbuf);
@@ -107,13 +92,14 @@ gboolean HandOver(QavLoadContext& context, const TBitmap& bitmap, GError** error
 gboolean DecodeAndHandOver(QavLoadContext& context, GError** error) {
   if (context.sizeDeclined)
     return TRUE;
-  QavPicture picture = DecodeQavPicture(context.bytes);
+  QavDecodedRgba decoded;
+  DecodeQavRgba(context.bytes, context.request, &decoded);
   std::vector<uint8_t>().swap(context.bytes);
-  if (picture.bitmap == nullptr) {
-    SetError(error, GDK_PIXBUF_ERROR_CORRUPT_IMAGE, picture.refusal);
+  if (!decoded.refusal.empty()) {
+    SetError(error, GDK_PIXBUF_ERROR_CORRUPT_IMAGE, decoded.refusal);
     return FALSE;
   }
-  return HandOver(context, *picture.bitmap, error);
+  return HandOver(context, decoded.image, error);
 }
 
 }  // namespace

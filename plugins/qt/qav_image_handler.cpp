@@ -3,15 +3,18 @@
 #include <QFile>
 #include <QIODevice>
 #include <QImage>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QSize>
 #include <QVariant>
+#include <QVector>
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "plugins/common/qav_plugin_read.h"
-#include "qtimage/bitmap_qimage.h"
+#include "surface/pixel_colours.h"
 
 namespace {
 
@@ -37,6 +40,22 @@ QByteArray ReadUpTo(QIODevice& device, qint64 limit) {
     bytes.append(piece);
   }
   return bytes;
+}
+
+// The most pixels of `bitsPerPixel` that an image may have within the host's allocation
+// limit, as QImageIOHandler::allocateImage measures it (whole megabytes, rounded down); 0
+// where there is no limit (Qt 5 has none).
+uint64_t PixelsWithinAllocationLimit(int bitsPerPixel) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+  const int limitMegabytes = QImageReader::allocationLimit();
+  if (limitMegabytes > 0) {
+    const uint64_t bytes = (static_cast<uint64_t>(limitMegabytes) + 1) * (1u << 20) - 1;
+    return bytes * 8 / static_cast<uint64_t>(bitsPerPixel);
+  }
+#else
+  (void)bitsPerPixel;
+#endif
+  return 0;
 }
 
 QImage::Format FormatOfDepth(int bitsPerPixel) {
@@ -99,25 +118,107 @@ bool QavImageHandler::TakeBytes() const {
   return true;
 }
 
-bool QavImageHandler::read(QImage* image) {
-  if (!TakeBytes())
-    return false;
-  QavPicture picture = DecodeQavPicture(ByteSpan(bytes_));
-  bytes_.clear();
-  if (picture.bitmap == nullptr) {
-    Refuse(Sentence(picture.refusal));
+bool QavImageHandler::Allocate(QSize size, QImage::Format format, QImage* image) const {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+  const bool allocated = QImageIOHandler::allocateImage(size, format, image);
+#else
+  *image = QImage(size, format);
+  const bool allocated = !image->isNull();
+#endif
+  if (!allocated)
+    Refuse(QStringLiteral("There is not enough memory to show the picture."));
+  return allocated;
+}
+
+bool QavImageHandler::ReadPalettePicture(QImage* image) const {
+  QavGuestRequest request;
+  request.maxPixels = PixelsWithinAllocationLimit(8);
+  QavDecodedIndexed decoded;
+  DecodeQavIndexed(ByteSpan(bytes_), request, &decoded);
+  if (!decoded.refusal.empty()) {
+    Refuse(Sentence(decoded.refusal));
     return false;
   }
-  *image = OwningBitmapImage(std::move(picture.bitmap));
-  if (image->isNull()) {
-    Refuse(QStringLiteral("There is not enough memory to show the picture."));
+  const qav_indexed_image& picture = decoded.image;
+  const QSize size(static_cast<int>(picture.width), static_cast<int>(picture.height));
+  const bool mono = picture.bits_per_pixel == 1;
+  if (!Allocate(size, mono ? QImage::Format_Mono : QImage::Format_Indexed8, image))
     return false;
+  QVector<QRgb> table;
+  for (int i = 0; i < picture.palette_size; ++i)
+    table.append(qRgb(picture.palette[i][0], picture.palette[i][1], picture.palette[i][2]));
+  image->setColorTable(table);
+  for (uint32_t y = 0; y < picture.height; ++y) {
+    const uint8_t* indices = picture.indices + y * picture.stride;
+    uchar* row = image->scanLine(static_cast<int>(y));
+    // Format_Mono: the leftmost pixel in the most significant bit, as in a 1-bit bitmap.
+    if (mono)
+      PackOneBitRow(indices, static_cast<int>(picture.width), row);
+    else
+      std::memcpy(row, indices, picture.width);
   }
   return true;
 }
 
+bool QavImageHandler::ReadTrueColourPicture(QImage* image) const {
+  QavGuestRequest request;
+  request.maxPixels = PixelsWithinAllocationLimit(32);
+  if (scaledSize_.isValid()) {
+    request.wantedWidth = scaledSize_.width();
+    request.wantedHeight = scaledSize_.height();
+  }
+  QavDecodedRgba decoded;
+  DecodeQavRgba(ByteSpan(bytes_), request, &decoded);
+  if (!decoded.refusal.empty()) {
+    Refuse(Sentence(decoded.refusal));
+    return false;
+  }
+  const qav_image& picture = decoded.image;
+  const QSize size(static_cast<int>(picture.width), static_cast<int>(picture.height));
+  if (!Allocate(size, QImage::Format_RGB32, image))
+    return false;
+  // Red, green, blue bytes as 0xFFRRGGBB words: the one copy of the pixels (a plain loop,
+  // faster here than Qt's general conversion).
+  for (uint32_t y = 0; y < picture.height; ++y) {
+    const uint8_t* rgba = picture.rgba + y * picture.stride;
+    auto* words = reinterpret_cast<uint32_t*>(image->scanLine(static_cast<int>(y)));
+    for (uint32_t x = 0; x < picture.width; ++x, rgba += 4)
+      words[x] = 0xFF000000u | uint32_t{rgba[0]} << 16 | uint32_t{rgba[1]} << 8 | rgba[2];
+  }
+  return true;
+}
+
+bool QavImageHandler::read(QImage* image) {
+  if (!TakeBytes())
+    return false;
+  qav_info info;
+  qav_error error;
+  QImage decoded;
+  bool read = false;
+  if (qav_read_info(bytes_.constData(), static_cast<size_t>(bytes_.size()), &info, &error) !=
+      QAV_OK) {
+    Refuse(Sentence(error.message));
+  } else {
+    read = info.method == 2 ? ReadTrueColourPicture(&decoded) : ReadPalettePicture(&decoded);
+  }
+  bytes_.clear();
+  if (!read)
+    return false;
+  // A handler that takes the scaled size gives exactly that size; the grid only came close.
+  if (scaledSize_.isValid() && decoded.size() != scaledSize_)
+    decoded = decoded.scaled(scaledSize_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  *image = decoded;
+  return true;
+}
+
 bool QavImageHandler::supportsOption(ImageOption option) const {
-  return option == Size || option == ImageFormat || option == Description;
+  return option == Size || option == ImageFormat || option == Description ||
+         option == ScaledSize;
+}
+
+void QavImageHandler::setOption(ImageOption option, const QVariant& value) {
+  if (option == ScaledSize)
+    scaledSize_ = value.toSize();
 }
 
 QVariant QavImageHandler::option(ImageOption option) const {
@@ -126,12 +227,12 @@ QVariant QavImageHandler::option(ImageOption option) const {
       return {};
     return QString::fromLatin1(kRefusalKey) + QStringLiteral(": ") + refusal_;
   }
-  QavPictureShape shape;
-  if (!TakeBytes() || !ProbeQavShape(ByteSpan(bytes_), &shape))
+  qav_info info;
+  if (!TakeBytes() || !ProbeQavInfo(ByteSpan(bytes_), &info))
     return {};
   if (option == Size)
-    return QSize(shape.width, shape.height);
+    return QSize(static_cast<int>(info.width), static_cast<int>(info.height));
   if (option == ImageFormat)
-    return FormatOfDepth(shape.bitsPerPixel);
+    return FormatOfDepth(info.bits_per_pixel);
   return {};
 }

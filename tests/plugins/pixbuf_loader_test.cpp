@@ -14,7 +14,10 @@
 #include <memory>
 #include <sstream>
 
+#include <sys/resource.h>
+
 #include "tests/plugins/viewer_reference.h"
+#include "tests/support/crafted_qav.h"
 #include "tests/support/run_process.h"
 #include "tests/support/scheduling_calls.h"
 
@@ -244,6 +247,38 @@ TEST(Thumbnailer, EntryMakesAThumbnailOfThePicture) {
   const std::array<double, 3> fullMean = MeanColour(full.get());
   for (int c = 0; c < 3; ++c)
     EXPECT_NEAR(smallMean[c], fullMean[c], 3.0) << "colour " << c;
+}
+
+size_t VirtualKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmSize:", 0) == 0)
+      return std::stoul(line.substr(7));
+  }
+  return 0;
+}
+
+// Loads the file at 128 x 128 pixels with at most `headroom` bytes more address space.
+bool LoadsSmallWithin(const std::string& path, rlim_t headroom) {
+  const rlimit limit{VirtualKilobytes() * 1024 + headroom, RLIM_INFINITY};
+  if (setrlimit(RLIMIT_AS, &limit) != 0)
+    return false;
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file_at_size(path.c_str(), 128, 128, nullptr);
+  return pixbuf != nullptr && gdk_pixbuf_get_width(pixbuf) == 128;
+}
+
+// A host that asks for a small picture, as a thumbnailer does, gets one decoded on a grid 8
+// times smaller: the 78-byte file of 8192 x 8192 pixels is shown within 200 MiB more address
+// space, where its whole picture alone would take 256 MiB.
+TEST(PixbufLoader, DecodesASmallerGridForASmallPicture) {
+  if (!std::string(QAV_SANITIZER_RUNTIME).empty())
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
+  TemporaryFolder scratch;
+  const std::string path = scratch.File("large.qav");
+  WriteWholeFile(path, TinyLargeFractalFile(8192, 3, 16));
+  EXPECT_EXIT(std::_Exit(LoadsSmallWithin(path, rlim_t{200} << 20) ? 0 : 1),
+              ::testing::ExitedWithCode(0), "");
 }
 
 // A file manager's thumbnailer is a guest's host: reading a fractal file through the loader

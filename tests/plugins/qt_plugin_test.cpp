@@ -14,6 +14,7 @@
 #include <map>
 
 #include "tests/plugins/viewer_reference.h"
+#include "tests/support/crafted_qav.h"
 
 namespace {
 
@@ -126,6 +127,52 @@ TEST(QtImagePlugin, ReadsEveryFixtureAsTheViewerDoes) {
     PipeLikeStream stream(content);
     QImageReader fromStream(&stream);
     ExpectAsTheViewer(fromStream, expected, oursByContent);
+  }
+}
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+// A host's allocation limit is kept before anything is decoded, in the viewer's words; a host
+// that asks for a small picture gets it within the limit, decoded on a grid 8 times smaller.
+TEST(QtImagePlugin, KeepsToTheHostsAllocationLimit) {
+  TemporaryFolder scratch;
+  const std::string path = scratch.File("large.qav");
+  WriteWholeFile(path, TinyLargeFractalFile(8192, 3, 16));
+  const int hostsLimit = QImageReader::allocationLimit();
+  QImageReader::setAllocationLimit(16);
+  QImageReader whole(QString::fromStdString(path));
+  EXPECT_TRUE(whole.read().isNull());
+  EXPECT_EQ(whole.text("Refusal").toStdString(),
+            "The picture is too large for this viewer: it needs 8192 x 8192 pixels, more than "
+            "the 4456447 this viewer holds.");
+  QImageReader thumbnail(QString::fromStdString(path));
+  thumbnail.setScaledSize(QSize(256, 192));
+  const QImage image = thumbnail.read();
+  QImageReader::setAllocationLimit(hostsLimit);
+  EXPECT_EQ(image.size(), QSize(256, 192)) << thumbnail.errorString().toStdString();
+}
+#endif
+
+// A scaled size is exactly the size read, and the picture is the whole one scaled down.
+TEST(QtImagePlugin, ReadsTheScaledSizeAskedFor) {
+  for (const char* sample : {"astronaut-fractal-8px.qav", "coffee-huffman.qav"}) {
+    SCOPED_TRACE(sample);
+    const QString path = QString::fromUtf8(QAV_SAMPLES_DIR "/") + QString::fromUtf8(sample);
+    QImageReader scaled(path);
+    scaled.setScaledSize(QSize(48, 40));
+    const QImage small = scaled.read().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(small.size(), QSize(48, 40));
+    const QImage whole = QImageReader(path).read().scaled(48, 40, Qt::IgnoreAspectRatio,
+                                                          Qt::SmoothTransformation);
+    double squares = 0;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 48; ++x) {
+        const QRgb a = small.pixel(x, y);
+        const QRgb b = whole.pixel(x, y);
+        for (const int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)})
+          squares += d * d;
+      }
+    }
+    EXPECT_LT(squares / (3 * 48 * 40), 100.0);  // within 10 levels on average: above 28 dB
   }
 }
 
