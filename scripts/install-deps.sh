@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev
+  cmake ninja-build gcc g++ clang libclang-rt-14-dev pkg-config
   qt6-base-dev qtbase5-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libdeflate-dev
   xvfb xdotool x11-utils xclip openbox imagemagick python3

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds a Release configuration of what the package holds (no tests, no benchmarks) and
-# writes the Debian package with CPack. The path of the .deb is the last line printed.
+# Builds a Release configuration of what the packages hold (no tests, no benchmarks) and
+# writes the Debian packages with CPack: qavshow, libqav1, libqav-dev and python3-qav. The
+# paths of the .deb files are the last four lines printed, qavshow's the very last.
 #
 #   scripts/package.sh [BUILD_DIR]     (default: build-package)
 set -euo pipefail
@@ -21,6 +22,8 @@ rm -rf "$build/_CPack_Packages"
   -DQAV_BUILD_TESTS=OFF -DQAV_BUILD_BENCH=OFF -DQAV_SANITIZE=OFF -DQAV_FUZZ=OFF \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
   -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags"
+rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls -t "$build"/qavshow_*.deb | head -n 1)
-echo "$deb"
+for package in libqav1 libqav-dev python3-qav qavshow; do
+  ls "$build"/"${package}"_*.deb
+done

@@ -5,7 +5,7 @@
 # end-to-end test of the real window under Xvfb; then the build without Qt, which also holds
 # the fuzz targets, runs its tests and every fuzz target for 20 s over its seeds and past
 # findings, and the Qt image handler's fuzz target in a small fuzz build with Qt; then the
-# Debian package, checked by lintian.
+# Debian packages, checked by lintian.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
@@ -44,8 +44,8 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-test-fuzz-qt" -G Ninja -DQAV
   -DQAV_FUZZ=ON -DQAV_BUILD_GUI=ON -DQAV_BUILD_TESTS=OFF -DQAV_BUILD_BENCH=OFF >/dev/null
 QAV_FUZZ_BUILD="$top/build-test-fuzz-qt" "$top/scripts/fuzz.sh" 20 fuzz_qt_image_handler
 
-echo "== Debian package (Release build) and lintian"
-# The package script's output is shown as it runs and kept, for the path on its last line.
+echo "== Debian packages (Release build) and lintian"
+# The package script's output is shown as it runs and kept, for the paths on its last lines.
 "$top/scripts/package.sh" | tee "$top/build-test/package-output.txt"
-deb=$(tail -n 1 "$top/build-test/package-output.txt")
-lintian --fail-on error --tag-display-limit 0 "$deb"
+mapfile -t debs < <(tail -n 4 "$top/build-test/package-output.txt")
+lintian --fail-on error --tag-display-limit 0 "${debs[@]}"
