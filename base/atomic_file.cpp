@@ -56,7 +56,11 @@ void TakeOverPermissions(int descriptor, const std::string& finalPath) {
   if (stat(finalPath.c_str(), &info) != 0)
     return;
   (void)fchmod(descriptor, info.st_mode & 07777);
-  (void)fchown(descriptor, info.st_uid, info.st_gid);
+  // Only a privileged writer may give the file back its owners; anyone else keeps the file as
+  // their own, which is all the write needs. (A cast to void does not quiet the fortified
+  // C library's warning about this result.)
+  if (fchown(descriptor, info.st_uid, info.st_gid) != 0)
+    return;
 }
 
 // Makes the rename itself durable; a folder that cannot be synced (some file systems) costs
