@@ -1,6 +1,5 @@
 #pragma once
 // Turns the rows of a TBitmap into a QImage for painting, for one area at a time.
-// Built for Qt 6 and for Qt 5 alike (colour tables are QVector, the name both versions know).
 
 #include <QImage>
 #include <QRect>

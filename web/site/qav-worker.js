@@ -110,13 +110,13 @@ async function startWatch(codec, id, {source, name, lastPass}) {
   return {lastPass: watches.get(id).lastPass};
 }
 
-// The next frame of a watch: the picture after one more pass, decoded from the grey start as
-// Reiterate decodes it; done after the last pass.
+// The next frame of a watch: the picture after one more pass, computed from the last frame's
+// (the picture Reiterate with that count gives); done after the last pass.
 function nextFrame(codec, id) {
   const watch = watches.get(id);
   if (!watch || watch.pass >= watch.lastPass) return {done: true};
-  watch.pass += 1;
-  reiterate(codec, watch.picture, watch.pass);
+  if (!codec._qavweb_next_pass(watch.picture)) throw refusalOf(codec, watch.picture);
+  watch.pass = codec._qavweb_passes(watch.picture);
   return {...pictureOf(codec, watch.picture), pass: watch.pass, lastPass: watch.lastPass};
 }
 

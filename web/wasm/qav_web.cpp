@@ -18,6 +18,8 @@
 #include "base/limits.h"
 #include "base/status.h"
 #include "codec/fractal/fractal_decoder.h"
+#include "codec/fractal/fractal_passes.h"
+#include "codec/fractal/fractal_work.h"
 #include "codec/reader/colour_rows.h"
 #include "codec/reader/qav_header_checks.h"
 #include "codec/reader/qav_reader.h"
@@ -44,6 +46,9 @@ struct WebPicture {
   TBitmap fileBitmap;            // Windows bitmap and GIF files
   const TBitmap* shown = nullptr;
   int passes = 0;  // fractal pictures: the passes the shown picture took
+  // Fractal pictures being watched: the pass-by-pass decode whose last pass is shown, so that
+  // each frame costs one pass.
+  std::unique_ptr<TFractalPasses> watched;
   std::vector<uint8_t> rgba;
   std::string properties;
   std::vector<uint8_t> bitmapFile;
@@ -229,7 +234,52 @@ QavStatus DecodeAgain(WebPicture& picture, int passes) {
   std::vector<uint8_t> rows(3 * pixels);
   WriteColourWordsToBitmap(words.data(), record.width, record.height, rows.data(), *record.bitmap);
   picture.passes = passes;
+  picture.watched.reset();
   return QavStatus::Ok();
+}
+
+// Watch Decode's next frame: one more pass of the pass-by-pass decode the watch started from
+// the grey start, into the record's bitmap; the picture after N passes is the one a re-decode
+// with N passes gives.
+QavStatus DecodeNextPass(WebPicture& picture) {
+  TQAV& record = *picture.record;
+  if (picture.watched == nullptr) {
+    auto watched = std::make_unique<TFractalPasses>();
+    QAV_RETURN_IF_FAILED(watched->Start(FractalDecodeOptions{},
+                                        FractalBlockSizeCode(record.fractalHeader),
+                                        record.domainIndices.get(), record.offsets.get(),
+                                        record.transforms.get(), record.fractalHeader.blockCount,
+                                        record.width, record.height, {}));
+    picture.watched = std::move(watched);
+  }
+  picture.watched->RunPass(nullptr);
+  const FractalPictureView shown = picture.watched->Picture();
+  WriteTopRowFirstWordsToBitmap(shown.pixels, shown.rowWords, shown.width, shown.height,
+                                *record.bitmap);
+  picture.passes = picture.watched->PassesRun();
+  return QavStatus::Ok();
+}
+
+// Runs a re-decode of a shown fractal picture: 1 when the picture now shows it; 0, with the
+// title and sentence of the viewer's "Cannot decode the picture again" and the picture as it
+// was, when it cannot.
+template <typename Decode>
+int DecodeShownAgain(WebPicture* picture, Decode&& decode) {
+  QavStatus status(QavCode::NoFractalParameters);
+  try {
+    if (picture->shown != nullptr && IsFractal(*picture))
+      status = decode(*picture);
+    if (status.IsOk())
+      DescribeShown(*picture);
+  } catch (const std::bad_alloc&) {
+    status = QavStatus(QavCode::OutOfMemory);
+  }
+  if (!status.IsOk()) {
+    picture->refusal = {"Cannot decode the picture again", QavSentence(status)};
+    return 0;
+  }
+  picture->refusal = {};
+  return 1;
 }
 
 }  // namespace
@@ -307,21 +357,14 @@ EMSCRIPTEN_KEEPALIVE int qavweb_passes(const WebPicture* picture) {
 // 0 when it cannot, with the title and sentence of the viewer's "Cannot decode the picture
 // again" and the picture as it was.
 EMSCRIPTEN_KEEPALIVE int qavweb_reiterate(WebPicture* picture, int passes) {
-  QavStatus status(QavCode::NoFractalParameters);
-  try {
-    if (picture->shown != nullptr && IsFractal(*picture))
-      status = DecodeAgain(*picture, passes);
-    if (status.IsOk())
-      DescribeShown(*picture);
-  } catch (const std::bad_alloc&) {
-    status = QavStatus(QavCode::OutOfMemory);
-  }
-  if (!status.IsOk()) {
-    picture->refusal = {"Cannot decode the picture again", QavSentence(status)};
-    return 0;
-  }
-  picture->refusal = {};
-  return 1;
+  return DecodeShownAgain(picture,
+                          [passes](WebPicture& shown) { return DecodeAgain(shown, passes); });
+}
+
+// Watch Decode's next frame: the picture after one pass more than the last frame, 1 after the
+// first call; 1 when the picture now shows it, 0 as for qavweb_reiterate.
+EMSCRIPTEN_KEEPALIVE int qavweb_next_pass(WebPicture* picture) {
+  return DecodeShownAgain(picture, [](WebPicture& shown) { return DecodeNextPass(shown); });
 }
 
 // The shown picture as File > Save writes it, made on the first call; its size by
