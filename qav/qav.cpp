@@ -57,10 +57,14 @@ QavStatus CodecOptions(const qav_decode_options* given, QavDecodeOptions* option
   return QavStatus::Ok();
 }
 
-// Runs a call's body; a failed allocation anywhere, or any other fault the standard library
-// raises (it raises them only for resources here), is a lack of memory.
-template <typename Body>
-int Reported(qav_error* error, Body&& body) {
+// Empties the caller's struct and runs the call's body to fill it. A failed allocation
+// anywhere, or any other fault the standard library raises (it raises them only for resources
+// here), is a lack of memory.
+template <typename Filled, typename Body>
+int FillReported(Filled* filled, const char* missing, qav_error* error, Body&& body) {
+  if (filled == nullptr)
+    return ReportStatus(Invalid(missing), error);
+  std::memset(filled, 0, sizeof *filled);
   QavStatus status(QavCode::OutOfMemory);
   try {
     status = body();
@@ -68,6 +72,15 @@ int Reported(qav_error* error, Body&& body) {
     status = QavStatus(QavCode::OutOfMemory);
   }
   return ReportStatus(status, error);
+}
+
+// Frees a decoded image's pixels and empties it; nothing for a null or empty one.
+template <typename Image>
+void FreeImage(Image* image, uint8_t* Image::*pixels) {
+  if (image == nullptr)
+    return;
+  std::free(image->*pixels);
+  std::memset(image, 0, sizeof *image);
 }
 
 QavStatus DecodeRgba(const void* data, size_t size, const qav_decode_options* given,
@@ -150,40 +163,28 @@ int qav_signature_matches(const void* data, size_t size) {
 }
 
 int qav_read_info(const void* data, size_t size, qav_info* info, qav_error* error) {
-  if (info == nullptr)
-    return ReportStatus(Invalid("no qav_info was given to fill"), error);
-  std::memset(info, 0, sizeof *info);
-  return Reported(error, [&] { return ReadInfo(data, size, info); });
+  return FillReported(info, "no qav_info was given to fill", error,
+                      [&] { return ReadInfo(data, size, info); });
 }
 
 int qav_decode_rgba(const void* data, size_t size, const qav_decode_options* options,
                     qav_image* image, qav_error* error) {
-  if (image == nullptr)
-    return ReportStatus(Invalid("no qav_image was given to fill"), error);
-  std::memset(image, 0, sizeof *image);
-  return Reported(error, [&] { return DecodeRgba(data, size, options, image); });
+  return FillReported(image, "no qav_image was given to fill", error,
+                      [&] { return DecodeRgba(data, size, options, image); });
 }
 
 void qav_image_free(qav_image* image) {
-  if (image == nullptr)
-    return;
-  std::free(image->rgba);
-  std::memset(image, 0, sizeof *image);
+  FreeImage(image, &qav_image::rgba);
 }
 
 int qav_decode_indexed(const void* data, size_t size, const qav_decode_options* options,
                        qav_indexed_image* image, qav_error* error) {
-  if (image == nullptr)
-    return ReportStatus(Invalid("no qav_indexed_image was given to fill"), error);
-  std::memset(image, 0, sizeof *image);
-  return Reported(error, [&] { return DecodeIndexed(data, size, options, image); });
+  return FillReported(image, "no qav_indexed_image was given to fill", error,
+                      [&] { return DecodeIndexed(data, size, options, image); });
 }
 
 void qav_indexed_image_free(qav_indexed_image* image) {
-  if (image == nullptr)
-    return;
-  std::free(image->indices);
-  std::memset(image, 0, sizeof *image);
+  FreeImage(image, &qav_indexed_image::indices);
 }
 
 const char* qav_strerror(int code) {

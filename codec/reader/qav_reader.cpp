@@ -23,7 +23,9 @@ QavPlace PlaceOf(const ByteCursor& source) {
   return {source.Size(), source.Position()};
 }
 
-// Reads the `count`-byte part named `what`, or reports the file cut short inside it.
+// Reads the `count`-byte part named `what`, or reports the file cut short inside it. The
+// header buffers read into are zeroed first: an optimising build cannot always see that a
+// failed read returns before its bytes are used, and warns.
 QavStatus ReadPart(ByteCursor& source, void* destination, size_t count, const char* what) {
   const QavPlace place = PlaceOf(source);
   if (!source.Read(destination, count))
@@ -32,7 +34,7 @@ QavStatus ReadPart(ByteCursor& source, void* destination, size_t count, const ch
 }
 
 QavStatus ReadCommonHeader(ByteCursor& source, TQAV& image) {
-  uint8_t header[kQavCommonHeaderSize];
+  uint8_t header[kQavCommonHeaderSize] = {};
   const size_t magicBytes = source.ReadUpTo(header, 3);
   // A file that ends inside a correct start is cut short; any other start is not ours.
   if (magicBytes == 0 || std::memcmp(header, "QAV", magicBytes) != 0)
@@ -134,7 +136,7 @@ QavStatus ShowPaletteRows(TQAV& image, int pixelFormat, size_t rowBytes) {
 }
 
 QavStatus ReadRunLengthImage(ByteCursor& source, TQAV& image) {
-  uint8_t header[kRleHeaderSize];
+  uint8_t header[kRleHeaderSize] = {};
   QAV_RETURN_IF_FAILED(ReadPart(source, header, sizeof header, "method header"));
   RleHeader& rle = image.rleHeader;
   ParseRleHeader(header, rle);
@@ -163,7 +165,7 @@ QavStatus ReadRunLengthImage(ByteCursor& source, TQAV& image) {
 }
 
 QavStatus ReadHuffmanImage(ByteCursor& source, TQAV& image) {
-  uint8_t header[kHuffmanHeaderSize];
+  uint8_t header[kHuffmanHeaderSize] = {};
   QAV_RETURN_IF_FAILED(ReadPart(source, header, sizeof header, "method header"));
   HuffmanHeader& huffman = image.huffmanHeader;
   ParseHuffmanHeader(header, huffman);
@@ -216,7 +218,7 @@ QavStatus UnpackAndDecodeParameters(TQAV& image, const QavDecodeOptions& options
 // storedData; bytes after the last stream are not read.
 QavStatus ReadFractalHeaderAndStreams(ByteCursor& source, TQAV& image, uint64_t pixelLimit,
                                       int reduction) {
-  uint8_t header[kFractalHeaderSize];
+  uint8_t header[kFractalHeaderSize] = {};
   QAV_RETURN_IF_FAILED(ReadPart(source, header, sizeof header, "method header"));
   ParseFractalHeader(header, image.fractalHeader);
   QAV_RETURN_IF_FAILED(CheckFractalHeader(image, PlaceOf(source), pixelLimit, reduction));
@@ -298,21 +300,21 @@ QavStatus ProbeMethodHeader(ByteCursor& source, TQAV& image, QavImageInfo& info,
                             uint64_t pixelLimit) {
   switch (image.method) {
     case 0: {
-      uint8_t header[kRleHeaderSize];
+      uint8_t header[kRleHeaderSize] = {};
       QAV_RETURN_IF_FAILED(ReadPart(source, header, sizeof header, "method header"));
       ParseRleHeader(header, image.rleHeader);
       info.bitsPerPixel = image.rleHeader.fullPalette != 0 ? 8 : 1;
       return CheckRleHeader(image, PlaceOf(source));
     }
     case 1: {
-      uint8_t header[kHuffmanHeaderSize];
+      uint8_t header[kHuffmanHeaderSize] = {};
       QAV_RETURN_IF_FAILED(ReadPart(source, header, sizeof header, "method header"));
       ParseHuffmanHeader(header, image.huffmanHeader);
       info.bitsPerPixel = 8;
       return CheckHuffmanHeader(image, PlaceOf(source));
     }
     default: {
-      uint8_t header[kFractalHeaderSize];
+      uint8_t header[kFractalHeaderSize] = {};
       QAV_RETURN_IF_FAILED(ReadPart(source, header, sizeof header, "method header"));
       const FractalHeader& fractal = image.fractalHeader;
       ParseFractalHeader(header, image.fractalHeader);

@@ -50,23 +50,17 @@ int ReductionFor(const qav_info& info, const QavGuestRequest& request);
 
 // A picture the library decoded, freed with the object; `refusal` holds the viewer's sentence
 // when there is none.
-struct QavDecodedRgba {
-  QavDecodedRgba() = default;
-  ~QavDecodedRgba() { qav_image_free(&image); }
-  QavDecodedRgba(const QavDecodedRgba&) = delete;
-  QavDecodedRgba& operator=(const QavDecodedRgba&) = delete;
-  qav_image image{};
+template <typename Image, void (*Free)(Image*)>
+struct QavDecoded {
+  QavDecoded() = default;
+  ~QavDecoded() { Free(&image); }
+  QavDecoded(const QavDecoded&) = delete;
+  QavDecoded& operator=(const QavDecoded&) = delete;
+  Image image{};
   std::string refusal;
 };
-
-struct QavDecodedIndexed {
-  QavDecodedIndexed() = default;
-  ~QavDecodedIndexed() { qav_indexed_image_free(&image); }
-  QavDecodedIndexed(const QavDecodedIndexed&) = delete;
-  QavDecodedIndexed& operator=(const QavDecodedIndexed&) = delete;
-  qav_indexed_image image{};
-  std::string refusal;
-};
+using QavDecodedRgba = QavDecoded<qav_image, &qav_image_free>;
+using QavDecodedIndexed = QavDecoded<qav_indexed_image, &qav_indexed_image_free>;
 
 void DecodeQavRgba(std::span<const uint8_t> bytes, const QavGuestRequest& request,
                    QavDecodedRgba* decoded);

@@ -58,6 +58,11 @@ uint64_t PixelsWithinAllocationLimit(int bitsPerPixel) {
   return 0;
 }
 
+template <typename Picture>
+QSize SizeOf(const Picture& picture) {
+  return {static_cast<int>(picture.width), static_cast<int>(picture.height)};
+}
+
 QImage::Format FormatOfDepth(int bitsPerPixel) {
   switch (bitsPerPixel) {
     case 1:
@@ -118,6 +123,13 @@ bool QavImageHandler::TakeBytes() const {
   return true;
 }
 
+bool QavImageHandler::Refused(const std::string& refusal) const {
+  if (refusal.empty())
+    return false;
+  Refuse(Sentence(refusal));
+  return true;
+}
+
 bool QavImageHandler::Allocate(QSize size, QImage::Format format, QImage* image) const {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
   const bool allocated = QImageIOHandler::allocateImage(size, format, image);
@@ -135,15 +147,12 @@ bool QavImageHandler::ReadPalettePicture(QImage* image) const {
   request.maxPixels = PixelsWithinAllocationLimit(8);
   QavDecodedIndexed decoded;
   DecodeQavIndexed(ByteSpan(bytes_), request, &decoded);
-  if (!decoded.refusal.empty()) {
-    Refuse(Sentence(decoded.refusal));
+  const qav_indexed_image& picture = decoded.image;
+  const bool mono = picture.bits_per_pixel == 1;
+  if (Refused(decoded.refusal) ||
+      !Allocate(SizeOf(picture), mono ? QImage::Format_Mono : QImage::Format_Indexed8, image)) {
     return false;
   }
-  const qav_indexed_image& picture = decoded.image;
-  const QSize size(static_cast<int>(picture.width), static_cast<int>(picture.height));
-  const bool mono = picture.bits_per_pixel == 1;
-  if (!Allocate(size, mono ? QImage::Format_Mono : QImage::Format_Indexed8, image))
-    return false;
   QVector<QRgb> table;
   for (int i = 0; i < picture.palette_size; ++i)
     table.append(qRgb(picture.palette[i][0], picture.palette[i][1], picture.palette[i][2]));
@@ -169,13 +178,8 @@ bool QavImageHandler::ReadTrueColourPicture(QImage* image) const {
   }
   QavDecodedRgba decoded;
   DecodeQavRgba(ByteSpan(bytes_), request, &decoded);
-  if (!decoded.refusal.empty()) {
-    Refuse(Sentence(decoded.refusal));
-    return false;
-  }
   const qav_image& picture = decoded.image;
-  const QSize size(static_cast<int>(picture.width), static_cast<int>(picture.height));
-  if (!Allocate(size, QImage::Format_RGB32, image))
+  if (Refused(decoded.refusal) || !Allocate(SizeOf(picture), QImage::Format_RGB32, image))
     return false;
   // Red, green, blue bytes as 0xFFRRGGBB words: the one copy of the pixels (a plain loop,
   // faster here than Qt's general conversion).

@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QString>
 
+#include <string>
+
 class QavImageHandler final : public QImageIOHandler {
  public:
   bool canRead() const override;
@@ -36,6 +38,8 @@ class QavImageHandler final : public QImageIOHandler {
   // Takes the rest of the device in once; false, with refusal_ set, when it cannot.
   bool TakeBytes() const;
   void Refuse(const QString& sentence) const;
+  // True, with the refusal given, when the library refused the picture.
+  bool Refused(const std::string& refusal) const;
   bool ReadPalettePicture(QImage* image) const;
   bool ReadTrueColourPicture(QImage* image) const;
   // The image of the picture's format and size, within the host's allocation limit.

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Checks of the tree that `cmake --install` makes: where every file lands, that the installed
-programs work from there, and that the desktop files are what the desktop tools accept.
+programs work from there, that the desktop files are what the desktop tools accept, and that
+the library is there for programmers: its example builds against the installed tree alone
+(with pkg-config, and with find_package in a CMake project of its own) and the Python module's
+tests pass there.
 
     installed_tree_test.py --build DIR --prefix DIR --samples DIR --gui ON|OFF CHECK
 
-CHECK is one of: install, layout, gif, desktop, metainfo, mime, man. `install` makes the tree (the
-fixture of the others); each other check reads it and fails with a sentence saying what is
-wrong."""
+CHECK is one of: install, layout, gif, desktop, metainfo, mime, man, library, example, cmake,
+python. `install` makes the tree (the fixture of the others); each other check reads it and
+fails with a sentence saying what is wrong. example, cmake and python read pictures with
+Pillow, so they run with Debian's own Python, which sees Debian's python3-pil."""
 
 import argparse
 import glob
@@ -21,6 +25,10 @@ import tempfile
 import xml.etree.ElementTree as ElementTree
 
 APP_ID = "io.github.qavshow.QavShow"
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The pictures the library's example is held to qavconv on: every storage method.
+LIBRARY_SAMPLES = ["coffee-rle-8bit.qav", "chelsea-rle-1bit.qav", "coffee-huffman.qav",
+                   "astronaut-fractal-4px.qav", "astronaut-fractal-8px.qav"]
 PROGRAMS = ["qavconv", "qavenc"]
 CONVERTER = "libexec/qavshow/picconv"
 
@@ -231,16 +239,29 @@ def options_named(text):
         set(re.findall(r"(?<![\w-])-[a-zA-Z](?![\w-])", text))
 
 
+def read_man_page(options, name):
+    """The page's source; it must render without a warning."""
+    page = os.path.join(options.prefix, "share/man", f"man{name[-1]}", f"{name}.gz")
+    expect(os.path.isfile(page), f"The manual page {name} is not installed.")
+    with gzip.open(page, "rt", encoding="utf-8") as file:
+        source = file.read()
+    rendered = run(["groff", "-man", "-t", "-ww", "-z"], input=source)
+    expect(rendered.returncode == 0 and not rendered.stderr,
+           f"groff warns about {name}:\n" + rendered.stderr)
+    return source
+
+
 def check_man(options):
-    """Every page renders without a warning, and names exactly the options its program's --help
-    names, so the two are kept in step."""
+    """Every page renders without a warning; a program's page names exactly the options its
+    --help names, so the two are kept in step, and the library's page every function of its
+    header."""
+    library_page = read_man_page(options, "qav.3")
+    with open(os.path.join(options.prefix, "include/qav/qav.h"), encoding="utf-8") as header:
+        functions = set(re.findall(r"QAV_API [^;(]*?\b(qav_\w+)\(", header.read()))
+    missing = sorted(name for name in functions if name not in library_page)
+    expect(not missing, f"qav(3) leaves out {', '.join(missing)}.")
     for program in programs(options):
-        page = os.path.join(options.prefix, f"share/man/man1/{program}.1.gz")
-        with gzip.open(page, "rt", encoding="utf-8") as file:
-            source = file.read()
-        rendered = run(["groff", "-man", "-t", "-ww", "-z"], input=source)
-        expect(rendered.returncode == 0 and not rendered.stderr,
-               f"groff warns about {program}(1):\n" + rendered.stderr)
+        source = read_man_page(options, f"{program}.1")
         helped = run([os.path.join(options.prefix, "bin", program), "--help"], timeout=60)
         expect(helped.returncode == 0, f"{program} --help fails.")
         in_help = options_named(helped.stdout)
@@ -251,9 +272,114 @@ def check_man(options):
                f"{program}(1) names {', '.join(sorted(in_page - in_help))}, unknown to --help.")
 
 
+def library_dir(prefix):
+    found = glob.glob(os.path.join(prefix, "lib*", "**", "libqav.so.1"), recursive=True)
+    expect(len(found) == 1, f"libqav.so.1 is installed {len(found)} times under {prefix}.")
+    return os.path.dirname(found[0])
+
+
+def check_library(options):
+    """The library, its development files and the Python module are installed."""
+    libraries = library_dir(options.prefix)
+    expect(os.path.realpath(os.path.join(libraries, "libqav.so")) ==
+           os.path.realpath(os.path.join(libraries, "libqav.so.1")),
+           "libqav.so, the development link, does not lead to libqav.so.1.")
+    for name in ["include/qav/qav.h", "share/doc/libqav-dev/examples/qav2ppm.c",
+                 "lib/python3/dist-packages/qav/__init__.py"]:
+        expect(os.path.isfile(os.path.join(options.prefix, name)), f"{name} is not installed.")
+    for name in ["pkgconfig/qav.pc", "cmake/qav/qavConfig.cmake",
+                 "cmake/qav/qavConfigVersion.cmake", "cmake/qav/qavTargets.cmake"]:
+        expect(os.path.isfile(os.path.join(libraries, name)), f"{name} is not installed.")
+
+
+def pkg_config(options, *arguments):
+    # Only the installed tree's own package, never one of the system's.
+    environment = dict(os.environ, PKG_CONFIG_LIBDIR=os.path.join(library_dir(options.prefix),
+                                                                  "pkgconfig"))
+    result = run(["pkg-config", *arguments, "qav"], env=environment)
+    expect(result.returncode == 0, "pkg-config does not know qav: " + result.stderr)
+    return result.stdout.split()
+
+
+def ppm_pixels(data):
+    """The size and RGB bytes of a binary PPM."""
+    fields = data.split(maxsplit=4)
+    expect(fields[0] == b"P6" and fields[3] == b"255", "qav2ppm does not write a binary PPM.")
+    return (int(fields[1]), int(fields[2])), fields[4]
+
+
+def expect_as_qavconv(options, program, work, environment):
+    """The example's pictures are those qavconv writes, for every sample and for passes."""
+    from PIL import Image  # Debian's Pillow: these checks run with Debian's Python
+
+    qavconv = os.path.join(options.prefix, "bin", "qavconv")
+    cases = [(name, []) for name in LIBRARY_SAMPLES] + [("astronaut-fractal-8px.qav", ["-p", "3"])]
+    for name, arguments in cases:
+        sample = os.path.join(options.samples, name)
+        made = subprocess.run([program, *arguments, sample], capture_output=True, env=environment,
+                              check=False)
+        expect(made.returncode == 0, f"qav2ppm fails on {name}: {made.stderr.decode()}")
+        size, pixels = ppm_pixels(made.stdout)
+        reference = os.path.join(work, "reference.bmp")
+        passes = ["--iterations", arguments[1]] if arguments else []
+        converted = run([qavconv, *passes, sample, reference])
+        expect(converted.returncode == 0, f"qavconv fails on {name}")
+        with Image.open(reference) as bitmap:
+            rgb = bitmap.convert("RGB")
+            expect(rgb.size == size and rgb.tobytes() == pixels,
+                   f"qav2ppm {' '.join(arguments)} and qavconv disagree on {name}.")
+    refused = run([program, os.path.join(HERE, "installed_tree_test.py")], env=environment)
+    expect(refused.returncode == 1 and "does not start with \"QAV\"" in refused.stderr,
+           "qav2ppm does not tell why a file that is not QAV cannot be shown.")
+
+
+def check_example(options):
+    """The installed example builds as C99 with pkg-config's flags alone, and runs."""
+    source = os.path.join(options.prefix, "share/doc/libqav-dev/examples/qav2ppm.c")
+    with tempfile.TemporaryDirectory() as work:
+        program = os.path.join(work, "qav2ppm")
+        built = run(["cc", "-std=c99", "-Wall", "-Wextra", "-Werror", "-pedantic", source,
+                     "-o", program, *pkg_config(options, "--cflags", "--libs")])
+        expect(built.returncode == 0, "The example does not build with pkg-config's flags:\n" +
+               built.stderr)
+        environment = dict(os.environ, LD_LIBRARY_PATH=library_dir(options.prefix))
+        expect_as_qavconv(options, program, work, environment)
+
+
+def check_cmake(options):
+    """A CMake project of someone else's finds the library with find_package(qav)."""
+    source = os.path.join(options.prefix, "share/doc/libqav-dev/examples/qav2ppm.c")
+    with tempfile.TemporaryDirectory() as work:
+        build = os.path.join(work, "build")
+        configured = run(["cmake", "-S", os.path.join(HERE, "consumer"),
+                          "-B", build, f"-DCMAKE_PREFIX_PATH={options.prefix}",
+                          f"-DQAV_EXAMPLE={source}"])
+        expect(configured.returncode == 0, "find_package(qav) fails:\n" + configured.stdout +
+               configured.stderr)
+        built = run(["cmake", "--build", build])
+        expect(built.returncode == 0, "The example does not build with qav::qav:\n" +
+               built.stdout + built.stderr)
+        # The imported target carries the library's place: no search path is needed.
+        expect_as_qavconv(options, os.path.join(build, "qav2ppm"), work, dict(os.environ))
+
+
+def check_python(options):
+    """The module's tests, with the module found under the prefix only."""
+    environment = dict(os.environ, PYTHONPATH=os.path.join(options.prefix,
+                                                           "lib/python3/dist-packages"),
+                       QAV_SAMPLES=options.samples, PYTHONDONTWRITEBYTECODE="1",
+                       QAVCONV=os.path.join(options.prefix, "bin", "qavconv"))
+    environment.pop("LD_LIBRARY_PATH", None)
+    result = run([sys.executable, "-m", "unittest", "-v", "python_module_test"],
+                 cwd=HERE, env=environment)
+    sys.stderr.write(result.stderr)
+    expect(result.returncode == 0, "The Python module's tests fail.")
+
+
 CHECKS = {"install": check_install, "layout": check_layout, "gif": check_gif,
           "desktop": check_desktop, "metainfo": check_metainfo, "mime": check_mime,
-          "man": check_man}
+          "man": check_man, "library": check_library, "example": check_example,
+          "cmake": check_cmake, "python": check_python}
 
 
 def main():

@@ -2,7 +2,7 @@
 Pillow opener and thumbnails, and the viewer's words for the files it refuses. The pictures are
 held to what the installed qavconv writes.
 
-Run by installed_library_test.py with the installed module on PYTHONPATH, QAV_SAMPLES naming
+Run by installed_tree_test.py (check python) with the installed module on PYTHONPATH, QAV_SAMPLES naming
 the samples folder and QAVCONV the installed qavconv."""
 
 import io
