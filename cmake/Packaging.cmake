@@ -77,6 +77,9 @@ and saves them, qavenc, which encodes Windows bitmaps as QAV images, and the
 image plugins through which Qt and GTK programs read QAV images.")
 
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
+# The loader's cache is refreshed by libc's trigger, as Debian's libraries do. (CPack also adds
+# scripts that run ldconfig themselves; lintian warns of them, and they do no harm.)
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${packaging_dir}/libqav1/triggers)
 set(CPACK_DEBIAN_LIBRARY_DESCRIPTION "library for reading QAV images
 libqav reads QAV images (run-length and Huffman coded palette pictures,
 fractal true-colour pictures) into RGBA pixels or palette indices, exactly

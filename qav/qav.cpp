@@ -7,6 +7,7 @@
 #include <cstring>
 #include <span>
 
+#include "codec/fractal/fractal_passes.h"
 #include "codec/fractal/parallel_for.h"
 #include "codec/reader/qav_pixels.h"
 #include "codec/reader/qav_reader.h"
@@ -47,10 +48,12 @@ QavStatus CodecOptions(const qav_decode_options* given, QavDecodeOptions* option
   // A zero-filled options struct asks for the whole picture, as the initialised one does.
   options->reduction = caller.reduction == 0 ? 1 : caller.reduction;
   if (caller.on_pass != nullptr) {
-    options->onPass = [onPass = caller.on_pass, user = caller.user](int pass,
-                                                                   const TRgbaView& picture) {
+    options->onPass = [onPass = caller.on_pass, user = caller.user](
+                          int pass, const FractalPictureView& picture) {
+      // The words are red, green, blue and alpha bytes (FractalPixelOrder::Rgba).
       qav_image view{static_cast<uint32_t>(picture.width), static_cast<uint32_t>(picture.height),
-                     picture.stride, const_cast<uint8_t*>(picture.rgba)};
+                     picture.rowWords * sizeof(uint32_t),
+                     reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(picture.pixels))};
       return onPass(user, pass, &view) == 0;
     };
   }
@@ -83,15 +86,25 @@ void FreeImage(Image* image, uint8_t* Image::*pixels) {
   std::memset(image, 0, sizeof *image);
 }
 
+// A decode call's bytes and options as the codec takes them.
+struct CodecCall {
+  std::span<const uint8_t> bytes;
+  QavDecodeOptions options;
+};
+
+QavStatus MakeCodecCall(const void* data, size_t size, const qav_decode_options* given,
+                        CodecCall* call) {
+  if (!BytesOf(data, size, &call->bytes))
+    return Invalid("the data pointer is null but the size is not 0");
+  return CodecOptions(given, &call->options);
+}
+
 QavStatus DecodeRgba(const void* data, size_t size, const qav_decode_options* given,
                      qav_image* image) {
-  std::span<const uint8_t> bytes;
-  if (!BytesOf(data, size, &bytes))
-    return Invalid("the data pointer is null but the size is not 0");
-  QavDecodeOptions options;
-  QAV_RETURN_IF_FAILED(CodecOptions(given, &options));
+  CodecCall call;
+  QAV_RETURN_IF_FAILED(MakeCodecCall(data, size, given, &call));
   TRgbaPixels pixels;
-  QAV_RETURN_IF_FAILED(ReadQAVRgba(bytes, options, &pixels));
+  QAV_RETURN_IF_FAILED(ReadQAVRgba(call.bytes, call.options, &pixels));
   image->width = static_cast<uint32_t>(pixels.width);
   image->height = static_cast<uint32_t>(pixels.height);
   image->stride = pixels.stride;
@@ -101,13 +114,10 @@ QavStatus DecodeRgba(const void* data, size_t size, const qav_decode_options* gi
 
 QavStatus DecodeIndexed(const void* data, size_t size, const qav_decode_options* given,
                         qav_indexed_image* image) {
-  std::span<const uint8_t> bytes;
-  if (!BytesOf(data, size, &bytes))
-    return Invalid("the data pointer is null but the size is not 0");
-  QavDecodeOptions options;
-  QAV_RETURN_IF_FAILED(CodecOptions(given, &options));
+  CodecCall call;
+  QAV_RETURN_IF_FAILED(MakeCodecCall(data, size, given, &call));
   TIndexedPixels pixels;
-  QAV_RETURN_IF_FAILED(ReadQAVIndexed(bytes, options, &pixels));
+  QAV_RETURN_IF_FAILED(ReadQAVIndexed(call.bytes, call.options, &pixels));
   image->width = static_cast<uint32_t>(pixels.width);
   image->height = static_cast<uint32_t>(pixels.height);
   image->stride = pixels.stride;

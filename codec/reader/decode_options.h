@@ -8,7 +8,6 @@
 // linking the library): everything on the calling thread, no thread started, no scheduling or
 // priority call, the library's own size limit. The viewer asks for more.
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -16,15 +15,7 @@
 #include "codec/reader/thread_priority.h"
 
 class TWorkerPool;
-
-// A decoded picture as other programs take it: `height` rows of `width` pixels of red, green,
-// blue and alpha bytes, top row first, `stride` bytes from one row to the next.
-struct TRgbaView {
-  const uint8_t* rgba = nullptr;
-  int width = 0;
-  int height = 0;
-  size_t stride = 0;
-};
+struct FractalPictureView;
 
 struct QavDecodeOptions {
   // The threads a fractal decode's loops may use, the decoding thread included: 0 or 1, that
@@ -50,8 +41,9 @@ struct QavDecodeOptions {
   // pictures and the record that ReadQAVBytes fills are always whole.
   int reduction = 1;
   // Fractal pictures decoded as pixels: called on the decoding thread after every pass with the
-  // picture so far (valid only during the call); false cancels the decode (Cancelled).
-  std::function<bool(int pass, const TRgbaView& picture)> onPass;
+  // picture so far, red, green, blue and alpha bytes (valid only during the call); false
+  // cancels the decode (Cancelled).
+  std::function<bool(int pass, const FractalPictureView& picture)> onPass;
 };
 
 // The most passes a caller may ask for: the most Effects > Reiterate offers.

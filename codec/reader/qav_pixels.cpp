@@ -54,11 +54,6 @@ QavStatus PaletteRgba(const TBitmap& bitmap, TRgbaPixels* pixels) {
   return QavStatus::Ok();
 }
 
-TRgbaView ViewOf(const FractalPictureView& picture) {
-  return {reinterpret_cast<const uint8_t*>(picture.pixels), picture.width, picture.height,
-          picture.rowWords * sizeof(uint32_t)};
-}
-
 // The parameters the reader left in the record, decoded pass by pass with the callback
 // between passes; the working image becomes the picture.
 QavStatus DecodeFractalRgba(const TQAV& record, const QavDecodeOptions& options,
@@ -75,7 +70,7 @@ QavStatus DecodeFractalRgba(const TQAV& record, const QavDecodeOptions& options,
   const int count = options.passes != 0 ? options.passes : StoredPassCount(header);
   for (int pass = 1; pass <= count; ++pass) {
     passes.RunPass(workers.Pool());
-    if (options.onPass && !options.onPass(pass, ViewOf(passes.Picture())))
+    if (options.onPass && !options.onPass(pass, passes.Picture()))
       return QavStatus(QavCode::Cancelled);
   }
   const FractalPictureView picture = passes.Picture();

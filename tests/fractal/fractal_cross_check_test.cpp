@@ -98,13 +98,17 @@ QavStatus StartPasses(TFractalPasses& passes, const FractalParameters& p, Fracta
                       p.transforms.data(), p.transforms.size(), p.width, p.height, layout);
 }
 
+// Random parameters of round `round`: every block-size code in turn, sides up to maxSide.
+FractalParameters RoundParameters(std::mt19937& random, int round, int maxSide, bool badCodes) {
+  return RandomParameters(random, round % 4, int16_t(1 + random() % maxSide),
+                          int16_t(1 + random() % maxSide), badCodes);
+}
+
 TEST(FractalPasses, EveryPassIsTheDirectDecodeWithThatManyPasses) {
   std::mt19937 random(7);
   TWorkerPool twoThreads(2);
   for (int round = 0; round < 12; ++round) {
-    const int code = round % 4;
-    const FractalParameters p = RandomParameters(random, code, int16_t(1 + random() % 120),
-                                                 int16_t(1 + random() % 120), round % 3 == 0);
+    const FractalParameters p = RoundParameters(random, round, 120, round % 3 == 0);
     for (FractalPixelOrder order : {FractalPixelOrder::ColourWords, FractalPixelOrder::Rgba}) {
       TFractalPasses passes;
       ASSERT_EQ(StartPasses(passes, p, FractalKernelLevel::Best, LayoutOf(1, order)),
@@ -126,10 +130,8 @@ TEST(FractalPasses, AReducedGridIsTheSameAtEveryKernelLevelAndThreadCount) {
   std::mt19937 random(11);
   TWorkerPool threeThreads(3);
   for (int round = 0; round < 16; ++round) {
-    const int code = round % 4;
-    const FractalParameters p = RandomParameters(random, code, int16_t(1 + random() % 200),
-                                                 int16_t(1 + random() % 200), round % 2 == 0);
-    const int side = BlockSideFromCode(code);
+    const FractalParameters p = RoundParameters(random, round, 200, round % 2 == 0);
+    const int side = BlockSideFromCode(p.blockSizeCode);
     for (int reduction : {2, 4, 8}) {
       std::vector<uint32_t> reference;
       for (FractalKernelLevel level : {FractalKernelLevel::Portable, FractalKernelLevel::Sse2,
