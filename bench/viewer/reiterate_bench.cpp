@@ -87,7 +87,8 @@ void BM_Reiterate2048(benchmark::State& state) {
 }
 
 // Effects > Watch Decode's frames 1 to 32 as the window plays them, without its pauses: each
-// frame one more pass of the pass-by-pass decode, written into the record's bitmap. Against
+// frame one more pass of the pass-by-pass decode, written into the record's bitmap (range(1)
+// 1; 0 leaves the frames unwritten, to tell the passes' cost from the frames'). Against
 // BM_Reiterate2048/32, one decode of 32 passes.
 void BM_WatchDecode2048(benchmark::State& state) {
   static std::unique_ptr<TQAV> record = RandomFractalRecord(2048, 0);
@@ -95,14 +96,17 @@ void BM_WatchDecode2048(benchmark::State& state) {
   QavDecodeOptions options;
   options.workers = &workers;
   const int frames = static_cast<int>(state.range(0));
+  const bool written = state.range(1) != 0;
   for (auto _ : state) {
     const std::unique_ptr<TPassByPassDecode> decode = TPassByPassDecode::Of(*record);
     for (int pass = 1; pass <= frames; ++pass) {
-      if (!decode->RunUntil(pass, options).IsOk() || !decode->WritePicture(record.get()))
+      if (!decode->RunUntil(pass, options).IsOk() ||
+          (written && !decode->WritePicture(record.get()))) {
         state.SkipWithError("a frame could not be decoded");
+      }
     }
   }
-  state.SetLabel(std::to_string(frames) + " frames");
+  state.SetLabel(std::to_string(frames) + (written ? " frames" : " passes, frames unwritten"));
 }
 
 }  // namespace
@@ -116,6 +120,10 @@ BENCHMARK(BM_ReiterateLargestSample)
     ->UseRealTime();
 BENCHMARK(BM_Reiterate2048)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK(BM_WatchDecode2048)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WatchDecode2048)
+    ->Args({32, 1})
+    ->Args({32, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

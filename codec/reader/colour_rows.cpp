@@ -3,15 +3,49 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
-// Bytes 0, 1 and 2 (blue, green, red) of each word; byte 3 is dropped.
-void PackColourWords(const uint32_t* colourWords, size_t count, uint8_t* bytes) {
-  for (size_t i = 0; i < count; ++i) {
+// Bytes 0, 1 and 2 (blue, green, red) of words [first, count); byte 3 is dropped.
+void PackColourWordsFrom(const uint32_t* colourWords, size_t first, size_t count,
+                         uint8_t* bytes) {
+  for (size_t i = first; i < count; ++i) {
     bytes[3 * i] = static_cast<uint8_t>(colourWords[i]);
     bytes[3 * i + 1] = static_cast<uint8_t>(colourWords[i] >> 8);
     bytes[3 * i + 2] = static_cast<uint8_t>(colourWords[i] >> 16);
   }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four words a step with SSSE3's byte shuffle: Watch Decode writes a whole picture a frame, as
+// much memory as a pass moves. Each 16-byte store carries 12 bytes of pixels and stops while
+// six pixels are left, so it never reaches past the last pixel's bytes.
+__attribute__((target("ssse3"))) void PackColourWordsSsse3(const uint32_t* colourWords,
+                                                           size_t count, uint8_t* bytes) {
+  const __m128i colourBytes =
+      _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  size_t i = 0;
+  for (; i + 6 <= count; i += 4) {
+    const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colourWords + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 3 * i),
+                     _mm_shuffle_epi8(words, colourBytes));
+  }
+  PackColourWordsFrom(colourWords, i, count, bytes);
+}
+#endif
+
+void PackColourWords(const uint32_t* colourWords, size_t count, uint8_t* bytes) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool hasSsse3 = __builtin_cpu_supports("ssse3");
+  if (hasSsse3) {
+    PackColourWordsSsse3(colourWords, count, bytes);
+    return;
+  }
+#endif
+  PackColourWordsFrom(colourWords, 0, count, bytes);
 }
 
 }  // namespace
