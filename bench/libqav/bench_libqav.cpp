@@ -7,6 +7,7 @@
 // the decode, from /proc/self/status after the peak was reset.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,8 +119,16 @@ size_t StatusKilobytes(const char* field) {
 struct ChildFigures {
   double peakGrowthMiB = 0;
   double seconds = 0;
+  double processorSeconds = 0;  // user and system time of every thread of the child
   int code = -1;
 };
+
+double ProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // Runs `work` in a child process and tells how far its peak resident size grew and how long it
 // took; the parent's heap, and what earlier cases left in it, count for nothing.
@@ -134,10 +143,12 @@ ChildFigures InChild(Work&& work) {
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
     ChildFigures figures;
     const size_t before = StatusKilobytes("VmRSS:");
+    const double processorBefore = ProcessorSeconds();
     const auto start = std::chrono::steady_clock::now();
     figures.code = work();
     figures.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.processorSeconds = ProcessorSeconds() - processorBefore;
     figures.peakGrowthMiB = static_cast<double>(StatusKilobytes("VmHWM:") - before) / 1024;
     if (write(channel[1], &figures, sizeof figures) != sizeof figures)
       _exit(1);
@@ -161,6 +172,7 @@ void Report(benchmark::State& state, const ChildFigures& figures, double picture
   state.counters["picture_MiB"] = pictureMiB;
   state.counters["peak_per_picture"] = figures.peakGrowthMiB / pictureMiB;
   state.counters["seconds"] = figures.seconds;
+  state.counters["processor_seconds"] = figures.processorSeconds;
 }
 
 // range(0): the block-size code of the 78-byte file.
@@ -189,21 +201,27 @@ void BM_PeakMemoryCodecOwn8192(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakMemoryCodecOwn8192)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The thumbnail a host asks for: the grid 8 times smaller, as far as the block size allows.
+// The thumbnail a host asks for: the grid 8 times smaller, as far as the block size allows;
+// range(1): 0 on the calling thread alone, 1 on every core, as the image plugins and the
+// Pillow opener decode.
 void BM_Thumbnail8192(benchmark::State& state) {
   const std::vector<uint8_t> file = TinyHugeFractalFile(static_cast<int>(state.range(0)));
   qav_info info;
   MustSucceed(qav_read_info(file.data(), file.size(), &info, nullptr) == QAV_OK
                   ? QavStatus::Ok()
                   : QavStatus(QavCode::NotQav));
+  const int threads = state.range(1) == 0 ? 1 : qav_usable_cores();
   ChildFigures figures;
   for (auto _ : state)
-    figures = InChild([&] { return DecodeWithLibrary(file, LibraryOptions(1, 8)); });
+    figures = InChild([&] { return DecodeWithLibrary(file, LibraryOptions(threads, 8)); });
   const double side = 8192.0 / info.max_reduction;
   Report(state, figures, side * side * 4 / (1 << 20));
   state.SetLabel("reduced " + std::to_string(info.max_reduction) + " times");
 }
-BENCHMARK(BM_Thumbnail8192)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Thumbnail8192)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // A picture with something to see: smooth colour waves with a few sharp edges, fractal coded.
 std::vector<uint8_t> EncodedPicture(int side, int blockSizeCode) {
@@ -256,8 +274,8 @@ double ReducedPsnr(const qav_image& reduced, const qav_image& full, int factor) 
 void BM_ReducedDecodePsnr(benchmark::State& state) {
   const int factor = static_cast<int>(state.range(0));
   const std::vector<uint8_t> file = EncodedPicture(1024, static_cast<int>(state.range(1)));
-  qav_image full;
-  qav_image reduced;
+  qav_image full{};
+  qav_image reduced{};
   qav_decode_options options = LibraryOptions(1);
   if (qav_decode_rgba(file.data(), file.size(), &options, &full, nullptr) != QAV_OK) {
     state.SkipWithError("the decode failed");
