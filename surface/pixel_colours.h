@@ -2,6 +2,7 @@
 // Colours of a bitmap's pixels, whatever its layout: for views that cannot take the rows as
 // they are (colour masks of any kind) and for checks against reference pictures.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "surface/bitmap.h"
@@ -10,6 +11,18 @@
 // palette's colour (black beyond its end or without one); masked fields are scaled to 8 bits,
 // so a full field gives 255. Rows outside the bitmap are refused like RowData refuses them.
 void ConvertRowToXrgb32(const TBitmap& bitmap, int row, uint32_t* colours);
+
+// Writes the colours as 0xAARRGGBB words: as ConvertRowToXrgb32, with the opacity that the
+// alpha mask gives each pixel (255 for every pixel of a bitmap without one).
+void ConvertRowToArgb32(const TBitmap& bitmap, int row, uint32_t* colours);
+
+// The value of pixel x of a row of 16 or 32 bits per pixel (little-endian words), for masks.
+inline uint32_t MaskedPixelValue(const uint8_t* row, int x, int bitsPerPixel) {
+  if (bitsPerPixel == 16)
+    return static_cast<uint32_t>(row[x * 2] | row[x * 2 + 1] << 8);
+  const uint8_t* p = row + static_cast<ptrdiff_t>(x) * 4;
+  return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<uint32_t>(p[3]) << 24;
+}
 
 // The palette index of pixel x of a row of 1, 4 or 8 bits per pixel.
 unsigned PaletteIndexInRow(const uint8_t* row, int x, int bitsPerPixel);
