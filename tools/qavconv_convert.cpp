@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "app/viewer/open_command.h"
+#include "app/viewer/private_folder.h"
 #include "app/viewer/save_command.h"
 #include "app/viewer/viewer_state.h"
 #include "base/atomic_file.h"
@@ -77,29 +78,21 @@ OutputFormat OutputFormatForName(const std::string& outputPath) {
 }
 
 THandOverFolder::~THandOverFolder() {
-  if (!path_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
+  if (!path_.empty())
+    RemovePrivateFolder(path_);
 }
 
 const std::string& THandOverFolder::Path() {
   if (path_.empty()) {
-    std::error_code error;
-    std::string pattern = std::filesystem::temp_directory_path(error).string();
-    pattern = (error ? std::string("/tmp") : pattern) + "/qavconv-XXXXXX";
     int failure = 0;
-    removedOnInterrupt_ =
-        std::make_unique<TRemovedOnInterrupt>(TRemovedOnInterrupt::Kind::HandOverFolder, [&] {
-          if (mkdtemp(pattern.data()) != nullptr)
-            return pattern;
-          failure = errno;
-          return std::string();
-        });
+    removedOnInterrupt_ = std::make_unique<TRemovedOnInterrupt>(
+        TRemovedOnInterrupt::Kind::HandOverFolder,
+        [&failure] { return MakePrivateFolder({}, "qavconv-", &failure); });
     if (removedOnInterrupt_->Path().empty())
-      throw EFCreateError(pattern, "The folder for the GIF converter's files cannot be made: " +
-                                       std::string(std::strerror(failure)) + ".");
-    path_ = pattern;
+      throw EFCreateError("qavconv-XXXXXX",
+                          "The folder for the GIF converter's files cannot be made: " +
+                              std::string(std::strerror(failure)) + ".");
+    path_ = removedOnInterrupt_->Path();
   }
   return path_;
 }

@@ -22,9 +22,9 @@ struct ConversionOptions {
   std::string converterPath;  // the GIF converter
 };
 
-// The folder where one worker hands GIF files to the converter: private, so that conversions
-// running at once never share the converter's fixed file names. Made on first use under the
-// system's temporary folder and removed, with what is in it, with the object.
+// The folder in which one worker's GIF conversions make their private folders: made on first
+// use under the system's temporary folder and removed, with what is in it, with the object or
+// when the run is interrupted.
 class THandOverFolder {
  public:
   THandOverFolder() = default;

@@ -18,9 +18,11 @@ void ThrowQavFault(const std::string& path, const QavStatus& status) {
 
 void ReleasePreviousImage(TViewerState& state) {
   state.Picture.AssignBitmap(state.BlankBitmap);
-  // The bitmap CurrentBitmap named went with the picture's old bitmap.
+  // The bitmap CurrentBitmap named went with the picture's old bitmap, or goes with the
+  // animation.
   state.CurrentBitmap = nullptr;
   state.CurrentQAV.reset();
+  state.CurrentAnimation.reset();
 }
 
 namespace {
@@ -37,11 +39,21 @@ void OpenQAVFile(TViewerState& state, const std::string& path) {
   state.CurrentBitmap = &state.Picture.GetBitmap();
 }
 
+// The picture shows the still until the frames are played; an animation keeps the still for
+// Save and Properties, since playing gives the picture a frame at a time.
 void OpenGifFile(TViewerState& state, const std::string& path) {
   TBitmap& target = state.Picture.GetBitmap();
-  ConvertGifThroughPicconv(path, state.ConverterPath, target, state.HandOverFolder);
+  TGifFrames frames;
+  ConvertGifThroughPicconv(path, state.ConverterPath, target,
+                           state.PlaysAnimations ? &frames : nullptr, state.HandOverFolder);
   state.Picture.Changed();
   state.CurrentBitmap = &target;
+  if (frames.Count() < 2)
+    return;
+  state.CurrentAnimation = std::make_unique<TGifAnimation>();
+  state.CurrentAnimation->Still.ShareStorageOf(target);
+  state.CurrentAnimation->Frames = std::move(frames);
+  state.CurrentBitmap = &state.CurrentAnimation->Still;
 }
 
 // The file is read here rather than by the bitmap surface, so that a name that cannot be read

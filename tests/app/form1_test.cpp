@@ -147,14 +147,14 @@ class Form1Test : public TFormTestBase {
     QVERIFY(form->CurrentQAV);
   }
 
-  void gifFromAnotherFolderIsHandedOverByteForByte() {
+  // The hand-over happens in a private folder: the working directory gets nothing.
+  void gifFromAnotherFolderIsShownWithoutWritingTheWorkingDirectory() {
     QDir(folder->path()).mkpath(QStringLiteral("elsewhere"));
     const QByteArray gif = TinyGifFile(QColor(10, 200, 30));
     WriteBytes(File("elsewhere/small.gif"), gif);
     driver->Open(File("elsewhere/small.gif"));
     QVERIFY(driver->errors->empty());
-    QCOMPARE(ReadBytes(File("picconv.gif")), gif);
-    QVERIFY(QFile::exists(File("picconv.bmp")));
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList());
     QCOMPARE(PaintedImage(form->Image1).pixelColor(0, 0), QColor(10, 200, 30));
   }
 

@@ -107,6 +107,36 @@ TEST(SaveCommand, ADiskThatFillsUpLeavesTheOldFileWhole) {
   EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"photo.bmp"});
 }
 
+// The working directory is where a program started from a menu or a file manager stands: the
+// home folder, or any folder the user may not write. Opening a GIF file shows it and writes
+// nothing there (root writes through the folder's permissions, so the listing is what tells).
+TEST(OpenCommand, AGifOpenedFromAReadOnlyWorkingDirectoryShowsAndWritesNothingThere) {
+  const TemporaryFolder standing;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(standing.Path());
+  std::filesystem::permissions(standing.Path(), std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_exec);
+  TViewerState state;
+  state.ConverterPath = PICCONV_PATH;
+  state.PlaysAnimations = true;
+  for (const char* name : {"transparent.gif", "animated.gif"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NO_THROW(OpenImageFile(state, std::string(SAMPLES_DIR) + "/" + name));
+    ASSERT_NE(state.CurrentBitmap, nullptr);
+    EXPECT_FALSE(state.CurrentBitmap->Empty());
+    EXPECT_TRUE(FolderEntries(standing.Path()).empty());
+  }
+  std::filesystem::current_path(previous);
+  std::filesystem::permissions(standing.Path(), std::filesystem::perms::owner_all);
+  // The animation keeps the still for Save and Properties, while the picture plays frames.
+  ASSERT_TRUE(state.CurrentAnimation);
+  EXPECT_EQ(state.CurrentBitmap, &state.CurrentAnimation->Still);
+  EXPECT_EQ(state.CurrentAnimation->Frames.Count(), 3);
+  EXPECT_EQ(state.CurrentAnimation->Frames.LoopCount, 0);
+  OpenImageFile(state, std::string(SAMPLES_DIR) + "/chelsea-1bit.bmp");
+  EXPECT_FALSE(state.CurrentAnimation) << "the next Open releases the animation";
+}
+
 TEST(ReiterateCommand, AFailedReDecodeIsReportedAndLeavesThePictureAlone) {
   TViewerState state;
   OpenImageFile(state, std::string(SAMPLES_DIR) + "/astronaut-fractal-8px.qav");
