@@ -3,10 +3,6 @@
 // shrink loop and one flat map loop with no branch on the transform code.
 #include <array>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 #include "codec/fractal/fractal_map_ops.h"
 #include "codec/fractal/fractal_work.h"
 #include "codec/fractal/parallel_for.h"
@@ -101,7 +97,7 @@ void MapTableRow(uint32_t* target, const uint32_t* domain, const uint32_t* sourc
   }
 }
 
-#ifdef QAV_FRACTAL_MAP_SSE2
+#ifdef QAV_FRACTAL_AVX2
 
 __attribute__((target("avx2"))) inline void StoreMapped256(uint32_t* target, const uint32_t* domain,
                                                            const uint32_t* sources, __m256i raise,
@@ -165,7 +161,7 @@ void MapTableBlockRows(const FractalImages& images, const SourceTable& table,
 }
 
 MapTableRowKernel MapTableRowKernelFor(FractalKernelLevel resolvedLevel) {
-#ifdef QAV_FRACTAL_MAP_SSE2
+#ifdef QAV_FRACTAL_AVX2
   if (resolvedLevel == FractalKernelLevel::Avx2)
     return &MapTableRowAvx2;
 #endif

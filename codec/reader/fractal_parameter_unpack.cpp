@@ -68,15 +68,17 @@ QavStatus UnpackFractalParameters(TQAV& image) {
   image.transforms = std::make_unique<uint8_t[]>(blocks);
   image.offsets = std::make_unique<int16_t[]>(3 * blocks);
   HuffmanDecoder decoder;
+  // The streams' lengths were checked against the file's length, so they fit a size_t on a
+  // 32-bit target as well.
 
   // The indices are little-endian in the file; the bytes land in place on this
   // little-endian platform and are swapped where it is not.
   auto* domainBytes = reinterpret_cast<uint8_t*>(image.domainIndices.get());
-  QAV_RETURN_IF_FAILED(
-      UnpackStream(decoder,
-                   {"domain-index", header.domainMethod, stored + layout.domain.start,
-                    layout.domain.length, header.domainTableSize, header.domainDecodedSize},
-                   domainBytes, 2 * imageBlocks, 2 * blocks));
+  QAV_RETURN_IF_FAILED(UnpackStream(
+      decoder,
+      {"domain-index", header.domainMethod, stored + layout.domain.start,
+       static_cast<size_t>(layout.domain.length), header.domainTableSize, header.domainDecodedSize},
+      domainBytes, 2 * imageBlocks, 2 * blocks));
   if constexpr (std::endian::native == std::endian::big) {
     for (size_t k = 0; k < blocks; ++k) {
       image.domainIndices[k] =
@@ -85,18 +87,18 @@ QavStatus UnpackFractalParameters(TQAV& image) {
   }
 
   image.pixels = std::make_unique<uint8_t[]>(3 * blocks);
-  QAV_RETURN_IF_FAILED(
-      UnpackStream(decoder,
-                   {"offset", header.offsetMethod, stored + layout.offset.start,
-                    layout.offset.length, header.offsetTableSize, header.offsetDecodedSize},
-                   image.pixels.get(), 3 * imageBlocks, 3 * blocks));
+  QAV_RETURN_IF_FAILED(UnpackStream(
+      decoder,
+      {"offset", header.offsetMethod, stored + layout.offset.start,
+       static_cast<size_t>(layout.offset.length), header.offsetTableSize, header.offsetDecodedSize},
+      image.pixels.get(), 3 * imageBlocks, 3 * blocks));
   SpreadOffsetTriples(image.pixels.get(), blocks, image.offsets.get());
   image.pixels.reset();
 
-  QAV_RETURN_IF_FAILED(
-      UnpackStream(decoder,
-                   {"transform", 2, stored + layout.transform.start, layout.transform.length,
-                    header.transformTableSize, header.transformDecodedSize},
-                   image.transforms.get(), imageBlocks, blocks));
+  QAV_RETURN_IF_FAILED(UnpackStream(decoder,
+                                    {"transform", 2, stored + layout.transform.start,
+                                     static_cast<size_t>(layout.transform.length),
+                                     header.transformTableSize, header.transformDecodedSize},
+                                    image.transforms.get(), imageBlocks, blocks));
   return CheckTransformCodes(image.transforms.get(), imageBlocks);
 }

@@ -1,5 +1,6 @@
 #include "codec/reader/tthread.h"
 
+#ifndef __EMSCRIPTEN__
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -31,6 +32,7 @@ void ApplyToCallingThread(TThreadPriority priority) {
 }
 
 }  // namespace
+#endif
 
 TThread::TThread(bool createSuspended) : startPending_(!createSuspended) {}
 
@@ -40,7 +42,9 @@ TThread::~TThread() {
 }
 
 void TThread::Run() {
+#ifndef __EMSCRIPTEN__
   ApplyToCallingThread(priority_);
+#endif
   Execute();
 }
 
@@ -49,7 +53,13 @@ void TThread::Start() {
     return;
   started_ = true;
   startPending_ = false;
+#ifdef __EMSCRIPTEN__
+  // A WebAssembly build without threads (a static web host cannot send the headers that
+  // shared memory needs) runs the body here; the caller's WaitFor then finds it done.
+  Run();
+#else
   thread_ = std::thread(&TThread::Run, this);
+#endif
 }
 
 void TThread::WaitFor() {
