@@ -26,6 +26,20 @@ std::vector<GifFrame> FramesOf(const std::vector<uint8_t>& file, GifDecodeLimits
   return frames;
 }
 
+void ExpectImageMagicksFrame(const ComposedGif& picture, const std::vector<uint8_t>& rgba) {
+  ASSERT_EQ(rgba.size(), static_cast<size_t>(picture.width * picture.height * 4));
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const uint8_t* theirs = &rgba[static_cast<size_t>((y * picture.width + x) * 4)];
+      ASSERT_EQ(picture.OpaqueAt(x, y), theirs[3] != 0) << x << ", " << y;
+      if (theirs[3] != 0) {
+        ASSERT_EQ(picture.PixelAt(x, y), (GifRgb{theirs[0], theirs[1], theirs[2]}))
+            << x << ", " << y;
+      }
+    }
+  }
+}
+
 class GifAnimation : public testing::TestWithParam<GifAnimationCase> {};
 
 TEST_P(GifAnimation, FramesAreTheScreensDrawnByHandAtTheirDelays) {
@@ -54,26 +68,25 @@ TEST(GifAnimationOutline, AnAnimationHasImagesAndADelayOrALoop) {
 }
 
 // Each frame of the sample animation (written by ImageMagick's encoder, with a frame smaller
-// than the screen) is ImageMagick's own rendering of it, colours and opacity alike.
-TEST(GifAnimationFrames, TheSampleAnimationIsImageMagicksFrameByFrame) {
-  const std::filesystem::path sample = std::filesystem::path(SAMPLES_DIR) / "animated.gif";
-  const std::vector<GifFrame> frames = FramesOf(ReadBytes(sample));
-  ASSERT_EQ(frames.size(), 3u);
-  for (size_t i = 0; i < frames.size(); ++i) {
-    SCOPED_TRACE(testing::Message() << "frame " << i + 1);
-    const ComposedGif& picture = frames[i].picture;
-    EXPECT_EQ(frames[i].delay, 20);
-    const std::vector<uint8_t> rgba = ImageMagickFrameRgba(sample, static_cast<int>(i));
-    ASSERT_EQ(rgba.size(), static_cast<size_t>(picture.width * picture.height * 4));
-    for (int y = 0; y < picture.height; ++y) {
-      for (int x = 0; x < picture.width; ++x) {
-        const uint8_t* theirs = &rgba[static_cast<size_t>((y * picture.width + x) * 4)];
-        ASSERT_EQ(picture.OpaqueAt(x, y), theirs[3] != 0) << x << ", " << y;
-        if (theirs[3] != 0) {
-          ASSERT_EQ(picture.PixelAt(x, y), (GifRgb{theirs[0], theirs[1], theirs[2]}))
-              << x << ", " << y;
-        }
-      }
+// than the screen) and of the fuzz seed that uses every disposal on a transparent screen is
+// ImageMagick's own rendering of it, colours and opacity alike.
+TEST(GifAnimationFrames, AnimationsWrittenByImageMagickAreItsFrameByFrame) {
+  const struct {
+    const char* file;
+    std::vector<int> delays;
+  } animations[] = {
+      {"samples/animated.gif", {20, 20, 20}},
+      {"fuzz/picconv/seeds/disposals.gif", {5, 0, 7}},
+  };
+  for (const auto& animation : animations) {
+    SCOPED_TRACE(animation.file);
+    const std::filesystem::path path = std::filesystem::path(CHECKOUT_DIR) / animation.file;
+    const std::vector<GifFrame> frames = FramesOf(ReadBytes(path));
+    ASSERT_EQ(frames.size(), animation.delays.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "frame " << i + 1);
+      EXPECT_EQ(frames[i].delay, animation.delays[i]);
+      ExpectImageMagicksFrame(frames[i].picture, ImageMagickFrameRgba(path, static_cast<int>(i)));
     }
   }
 }
