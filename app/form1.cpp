@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 
+#include "app/animation_playback.h"
 #include "app/app_icon.h"
 #include "app/decode_watch.h"
 #include "app/form2.h"
@@ -57,12 +58,14 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1() {
   watch_->Stop();
+  playback_->Stop();
   Picture.SetOnChange(nullptr);
 }
 
 void TForm1::FormCreate() {
   // BlankBitmap is made empty with the state; the converter lives beside the program.
   ConverterPath = ConverterForThisProgram();
+  PlaysAnimations = true;
 }
 
 void TForm1::CreateMenu() {
@@ -109,8 +112,9 @@ void TForm1::OpenFile(const std::string& path) {
   RunGuarded([this, &path] {
     if (FileKindFromName(path) == fkNone)
       return;
-    // The record Watch Decode plays is about to be released.
+    // The record Watch Decode plays, or the animation playing, is about to be released.
     watch_->Stop();
+    playback_->Stop();
     currentPath_ = path;
     // The picture is repainted whatever the loader did, also when it failed half-way; a new
     // file is shown at Actual Size.
@@ -119,6 +123,7 @@ void TForm1::OpenFile(const std::string& path) {
       ~RepaintOnExit() { image->SetZoom(TZoom()); }
     } repaint{Image1};
     OpenImageFile(*this, path);
+    playback_->Start(CurrentAnimation.get());
   });
   UpdatePictureStatus();
 }

@@ -3,7 +3,8 @@
 // state it works on (CurrentQAV, CurrentBitmap, BlankBitmap, FileKind, the picture) is that
 // of TViewerState, and the commands are those of the viewer library; this class adds only the
 // windows. At start it looks as it always has; the View and Go menus, the shortcuts, the
-// status bar (hidden at start), dropping files and Watch Decode come on top.
+// status bar (hidden at start), dropping files, Watch Decode, playing animated GIF images and
+// the backdrop of transparent pictures come on top.
 
 #include <QMainWindow>
 #include <memory>
@@ -17,6 +18,9 @@
 
 class QAction;
 class QLabel;
+class QMenu;
+class TAnimationPlayback;
+struct TBackdrop;
 class QScrollArea;
 class TDecodeWatch;
 class TImage;
@@ -40,6 +44,9 @@ class TForm1 : public QMainWindow, public TViewerState {
   void SetCommandLineFiles(std::vector<std::string> paths);
   const std::string& CurrentPath() const { return currentPath_; }
   TDecodeWatch* DecodeWatch() const { return watch_; }
+  TAnimationPlayback* Playback() const { return playback_; }
+  // What shows under transparent pixels, as View > Transparency sets it.
+  void SetBackdrop(const TBackdrop& backdrop);
 
   TImage* Image1 = nullptr;
   QScrollArea* ScrollBox1 = nullptr;
@@ -63,6 +70,11 @@ class TForm1 : public QMainWindow, public TViewerState {
   QAction* Reload = nullptr;
   QAction* PauseWatch = nullptr;
   QAction* StopWatch = nullptr;
+  QAction* PlayPause1 = nullptr;
+  QAction* NextFrame1 = nullptr;
+  QAction* PreviousFrame1 = nullptr;
+  QAction* Checkerboard1 = nullptr;
+  QAction* PlainColour1 = nullptr;
 
  public slots:
   void Open1Click();
@@ -81,6 +93,11 @@ class TForm1 : public QMainWindow, public TViewerState {
   void FirstImage1Click();
   void LastImage1Click();
   void ReloadClick();
+  void PlayPause1Click();
+  void NextFrame1Click();
+  void PreviousFrame1Click();
+  void Checkerboard1Click();
+  void PlainColour1Click();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,10 +123,14 @@ class TForm1 : public QMainWindow, public TViewerState {
   void UpdatePictureStatus();
   void UpdatePointerStatus(QPoint picturePixel);
   void WatchRunningChanged();
+  void CreateAnimationItems(QMenu* view);
+  void CreateTransparencyItems(QMenu* view);
+  void AnimationChanged();
 
   std::unique_ptr<TFileDialogs> dialogs_;
   TErrorSink errorSink_;
   TDecodeWatch* watch_ = nullptr;
+  TAnimationPlayback* playback_ = nullptr;
   // The path of the file shown, as the last Open that recognised its name was given it.
   std::string currentPath_;
   std::vector<std::string> commandLineFiles_;

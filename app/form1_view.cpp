@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <filesystem>
 
+#include "app/animation_playback.h"
 #include "app/form1.h"
 #include "app/image_view.h"
 #include "app/viewer/status_text.h"
@@ -29,6 +30,8 @@ void TForm1::CreateViewMenu() {
   view1->addSeparator();
   StatusBar1 = view1->addAction(QStringLiteral("&Status Bar"), this, &TForm1::StatusBar1Click);
   StatusBar1->setCheckable(true);
+  CreateTransparencyItems(view1);
+  CreateAnimationItems(view1);
 }
 
 void TForm1::ZoomIn1Click() {
@@ -109,8 +112,13 @@ void TForm1::UpdatePictureStatus() {
   const std::string name = currentPath_.empty()
                                ? std::string()
                                : std::filesystem::path(currentPath_).filename().string();
-  pictureStatus_->setText(
-      QString::fromLocal8Bit(PictureStatusText(name, Picture.PeekBitmap(), Image1->Zoom())));
+  std::string text = PictureStatusText(name, Picture.PeekBitmap(), Image1->Zoom());
+  if (CurrentAnimation && playback_->HasAnimation()) {
+    const TGifFrames& frames = CurrentAnimation->Frames;
+    text += "  " + FrameStatusText(playback_->Frame() + 1, frames.Count(), frames.ImageCount,
+                                   playback_->Playing());
+  }
+  pictureStatus_->setText(QString::fromLocal8Bit(text));
 }
 
 void TForm1::UpdatePointerStatus(QPoint picturePixel) {

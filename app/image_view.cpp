@@ -27,6 +27,11 @@ void TImage::SetZoom(const TZoom& zoom) {
   PictureChanged();
 }
 
+void TImage::SetBackdrop(const TBackdrop& backdrop) {
+  backdrop_ = backdrop;
+  update();
+}
+
 QPoint TImage::PicturePixelAt(const QPoint& point) const {
   // Floor division, so that the pixels left of and above the picture stay outside it.
   const auto toPicture = [this](int coordinate) {
@@ -42,7 +47,11 @@ void TImage::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   // Only the exposed rectangles are drawn, so a huge picture scrolls and zooms at the cost of
   // the window's size, not the picture's.
+  const QRect pictureArea(0, 0, zoom_.ToScreen(bitmap->GetWidth()),
+                          zoom_.ToScreen(bitmap->GetHeight()));
   for (const QRect& exposed : event->region()) {
+    if (bitmap->HasAlpha())
+      PaintBackdrop(painter, exposed & pictureArea, backdrop_);
     if (zoom_.Reduces()) {
       painter.drawImage(exposed.topLeft(), ReducedView(*bitmap), exposed);
     } else {

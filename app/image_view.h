@@ -1,11 +1,13 @@
 #pragma once
 // TImage: the image control of the main window. It shows its picture's bitmap from its
-// top-left corner at the view's zoom (one screen pixel per image pixel at the start) and takes
-// the zoomed picture's size whenever the picture or the zoom changes and the picture is at
-// least 1 x 1; an empty picture leaves its size as it was.
+// top-left corner at the view's zoom (one screen pixel per image pixel at the start), over the
+// backdrop where the picture has transparent pixels, and takes the zoomed picture's size
+// whenever the picture or the zoom changes and the picture is at least 1 x 1; an empty picture
+// leaves its size as it was.
 
 #include <QWidget>
 
+#include "app/transparency_backdrop.h"
 #include "app/viewer/zoom.h"
 #include "surface/picture.h"
 
@@ -24,6 +26,9 @@ class TImage : public QWidget {
 
   void SetZoom(const TZoom& zoom);
   const TZoom& Zoom() const { return zoom_; }
+  // What shows under the transparent pixels of a picture with alpha.
+  void SetBackdrop(const TBackdrop& backdrop);
+  const TBackdrop& Backdrop() const { return backdrop_; }
   // The picture pixel under a point of this control (which may lie outside the picture).
   QPoint PicturePixelAt(const QPoint& point) const;
 
@@ -45,5 +50,6 @@ class TImage : public QWidget {
 
   TPicture* picture_;
   TZoom zoom_;
+  TBackdrop backdrop_;
   QImage reduced_;
 };

@@ -10,7 +10,14 @@
 
 namespace {
 
-// The picture's pixels of `source` as 0xFFRRGGBB words, or a null image when none is there.
+// The words the view works in: 0xFFRRGGBB, or premultiplied 0xAARRGGBB for a picture with
+// alpha, in which blocks of pixels average as they should.
+QImage::Format ViewFormat(const TBitmap& bitmap) {
+  return bitmap.HasAlpha() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+}
+
+// The picture's pixels of `source` as words of the view's format, or a null image when none
+// is there.
 QImage SourcePixels(const TBitmap& bitmap, const QRect& source) {
   QRect covered;
   const QImage area = BitmapAreaImage(bitmap, source, &covered);
@@ -18,7 +25,7 @@ QImage SourcePixels(const TBitmap& bitmap, const QRect& source) {
     return QImage();
   const QRect wanted = source & covered;
   // copy() detaches from the bitmap's rows, convertToFormat() gives words of one layout.
-  return area.copy(wanted.translated(-covered.topLeft())).convertToFormat(QImage::Format_RGB32);
+  return area.copy(wanted.translated(-covered.topLeft())).convertToFormat(ViewFormat(bitmap));
 }
 
 QRect PictureRect(const TBitmap& bitmap) {
@@ -41,23 +48,31 @@ void PaintEnlarged(QPainter& painter, const TBitmap& bitmap, int factor, const Q
     painter.drawImage(source.topLeft() * factor, EnlargeNearest(pixels, factor));
 }
 
+// Per screen pixel of a reduced strip: the sums of red, green and blue (weighted by alpha),
+// of alpha, and the pixels summed.
+constexpr size_t kSums = 5;
+
 // Adds a row's colours to the sums of the blocks they fall in.
 void AddRowToBlockSums(const uint32_t* colours, int width, int factor, uint32_t* sums) {
-  for (int start = 0; start < width; start += factor, sums += 4) {
+  for (int start = 0; start < width; start += factor, sums += kSums) {
     const int end = std::min(width, start + factor);
     for (int x = start; x < end; ++x) {
-      sums[0] += colours[x] >> 16 & 0xFF;
-      sums[1] += colours[x] >> 8 & 0xFF;
-      sums[2] += colours[x] & 0xFF;
+      const uint32_t alpha = colours[x] >> 24;
+      // Exact for an opaque pixel, whose colour is its own.
+      const auto weighted = [alpha](uint32_t channel) { return (channel * alpha + 127) / 255; };
+      sums[0] += weighted(colours[x] >> 16 & 0xFF);
+      sums[1] += weighted(colours[x] >> 8 & 0xFF);
+      sums[2] += weighted(colours[x] & 0xFF);
+      sums[3] += alpha;
     }
-    sums[3] += static_cast<uint32_t>(end - start);
+    sums[4] += static_cast<uint32_t>(end - start);
   }
 }
 
 }  // namespace
 
 QImage EnlargeNearest(const QImage& image, int factor) {
-  QImage enlarged(image.width() * factor, image.height() * factor, QImage::Format_RGB32);
+  QImage enlarged(image.width() * factor, image.height() * factor, image.format());
   if (enlarged.isNull())
     return enlarged;
   const size_t rowBytes = static_cast<size_t>(enlarged.bytesPerLine());
@@ -85,27 +100,27 @@ QImage ReducedPicture(const TBitmap& bitmap, int factor) {
   const int width = bitmap.GetWidth();
   const int height = bitmap.GetHeight();
   QImage reduced((width + factor - 1) / factor, (height + factor - 1) / factor,
-                 QImage::Format_RGB32);
+                 ViewFormat(bitmap));
   // Qt gives a null image when it cannot get the memory: the view then stays blank.
   if (reduced.isNull())
     return reduced;
   std::vector<uint32_t> colours(static_cast<size_t>(width));
-  // Per screen pixel of the strip: the sums of red, green and blue, and the pixels summed.
   // At most 16 x 16 pixels of 255 each: far from the limit of the words.
-  std::vector<uint32_t> sums(4 * static_cast<size_t>(reduced.width()));
+  std::vector<uint32_t> sums(kSums * static_cast<size_t>(reduced.width()));
   for (int strip = 0; strip < reduced.height(); ++strip) {
     std::fill(sums.begin(), sums.end(), 0u);
     for (int y = strip * factor; y < std::min(height, (strip + 1) * factor); ++y) {
-      ConvertRowToXrgb32(bitmap, y, colours.data());
+      ConvertRowToArgb32(bitmap, y, colours.data());
       AddRowToBlockSums(colours.data(), width, factor, sums.data());
     }
     auto* out = reinterpret_cast<QRgb*>(reduced.scanLine(strip));
     for (int x = 0; x < reduced.width(); ++x) {
-      const uint32_t* sum = &sums[4 * static_cast<size_t>(x)];
-      const auto mean = [count = sum[3]](uint32_t total) {
+      const uint32_t* sum = &sums[kSums * static_cast<size_t>(x)];
+      const auto mean = [count = sum[4]](uint32_t total) {
         return static_cast<int>((total + count / 2) / count);
       };
-      out[x] = qRgb(mean(sum[0]), mean(sum[1]), mean(sum[2]));
+      // Premultiplied: each colour's mean is at most alpha's.
+      out[x] = qRgba(mean(sum[0]), mean(sum[1]), mean(sum[2]), mean(sum[3]));
     }
   }
   return reduced;

@@ -18,6 +18,14 @@ bool IsPalettePicture(const TBitmap& bitmap) {
   return bitmap.BitsPerPixel() <= 8;
 }
 
+// The format's words of the Properties window, but for a picture with alpha, which has no
+// format of its own there.
+std::string FormatText(const TBitmap& bitmap) {
+  if (bitmap.HasAlpha())
+    return std::to_string(bitmap.BitsPerPixel()) + " bit, RGB with alpha";
+  return PixelFormatText(bitmap.GetPixelFormat());
+}
+
 }  // namespace
 
 std::string PictureStatusText(const std::string& fileName, const TBitmap* bitmap,
@@ -26,19 +34,28 @@ std::string PictureStatusText(const std::string& fileName, const TBitmap* bitmap
     return fileName;
   std::string text = fileName.empty() ? std::string() : fileName + kGap;
   text += std::to_string(bitmap->GetWidth()) + " x " + std::to_string(bitmap->GetHeight()) + ", " +
-          PixelFormatText(bitmap->GetPixelFormat());
+          FormatText(*bitmap);
   return text + kGap + zoom.PercentText();
+}
+
+std::string FrameStatusText(int frame, int frames, int framesInFile, bool playing) {
+  std::string text = "frame " + std::to_string(frame) + " of " + std::to_string(frames);
+  if (framesInFile > frames)
+    text += " (" + std::to_string(framesInFile) + " in the file)";
+  return playing ? text : text + ", paused";
 }
 
 std::string PointerStatusText(const TBitmap& bitmap, int x, int y) {
   if (x < 0 || y < 0 || x >= bitmap.GetWidth() || y >= bitmap.GetHeight())
     return std::string();
   std::vector<uint32_t> colours(static_cast<size_t>(bitmap.GetWidth()));
-  ConvertRowToXrgb32(bitmap, y, colours.data());
+  ConvertRowToArgb32(bitmap, y, colours.data());
+  const uint32_t colour = colours[static_cast<size_t>(x)];
   // Appended, not prefixed: g++ 12 at -O3 warns falsely about a literal + string temporary.
   std::string text = "(";
-  text += std::to_string(x) + ", " + std::to_string(y) + ")" + kGap +
-          RgbText(colours[static_cast<size_t>(x)]);
+  text += std::to_string(x) + ", " + std::to_string(y) + ")" + kGap + RgbText(colour);
+  if (bitmap.HasAlpha())
+    text += kGap + std::string("alpha ") + std::to_string(colour >> 24);
   if (IsPalettePicture(bitmap))
     text += kGap + std::string("index ") +
             std::to_string(PaletteIndexInRow(bitmap.RowData(y), x, bitmap.BitsPerPixel()));

@@ -11,6 +11,10 @@
 std::string PictureStatusText(const std::string& fileName, const TBitmap* bitmap,
                               const TZoom& zoom);
 
-// "(12, 34)  RGB 200, 100, 50", with "  index 2" for a palette picture; empty outside
-// the picture.
+// "frame 2 of 3" for the frame an animation shows (counted from 1), with " (120 in the file)"
+// when the rest did not fit the memory for frames, and ", paused" when it does not play.
+std::string FrameStatusText(int frame, int frames, int framesInFile, bool playing);
+
+// "(12, 34)  RGB 200, 100, 50", with "  index 2" for a palette picture and "  alpha 0" for a
+// picture with alpha; empty outside the picture.
 std::string PointerStatusText(const TBitmap& bitmap, int x, int y);
