@@ -137,6 +137,23 @@ def image_pixels(path):
     return read_ppm(run(CONVERT, path, "-depth", "8", "ppm:-", text=False).stdout)
 
 
+def as_shown(path, enlarged=1):
+    """A picture as the viewer shows it with its first settings: every pixel as an enlarged x
+    enlarged block, and transparent pixels over the checkerboard of white and light grey
+    squares of 8 screen pixels from the picture's top-left corner."""
+    width, height, rgb = enlarge(image_pixels(path), enlarged)
+    opacity = run(CONVERT, path, "-alpha", "extract", "-depth", "8", "gray:-", text=False).stdout
+    _, _, opacity = enlarge((width // enlarged, height // enlarged,
+                             bytes(b for value in opacity for b in (value, value, value))), enlarged)
+    shown = bytearray(rgb)
+    for y in range(height):
+        for x in range(width):
+            if opacity[(y * width + x) * 3] == 0:
+                grey = 0xFF if (x // 8 + y // 8) % 2 == 0 else 0xCC
+                shown[(y * width + x) * 3:(y * width + x) * 3 + 3] = bytes([grey] * 3)
+    return width, height, bytes(shown)
+
+
 def screenshot(directory):
     path = os.path.join(directory, "screen.png")
     run(IMPORT, "-window", "root", path)
@@ -225,7 +242,7 @@ class Viewer:
               "the error box closed with Enter and the program goes on")
 
     def shows(self, picture_path, directory, enlarged=1):
-        picture = enlarge(image_pixels(picture_path), enlarged)
+        picture = as_shown(picture_path, enlarged)
         def found():
             screen, _ = screenshot(directory)
             return picture_in_screen(screen, picture, client_origin(self.window))
@@ -242,7 +259,6 @@ class Viewer:
 
 
 def qavconv(binaries, source, target, *options):
-    # In the target's folder, where a GIF's hand-over files may be written.
     result = run(os.path.join(binaries, "qavconv"), *options, source, target, check=False,
                  cwd=os.path.dirname(target))
     if result.returncode != 0:
@@ -422,14 +438,53 @@ def test_reiterate(viewer, binaries, samples, work):
 
 
 def test_gif_samples(viewer, binaries, samples, work):
-    files = samples_named(samples, ".gif")
+    """Every still GIF sample shows as qavconv converts it, its transparent pixels over the
+    checkerboard; the converter's files never land in the working directory."""
+    files = [path for path in samples_named(samples, ".gif") if "animated" not in path]
     check(files, "the samples folder holds GIF images")
     for path in files:
-        reference = qavconv(binaries, path, os.path.join(work, "reference.bmp"))
+        reference = qavconv(binaries, path, os.path.join(work, "reference.png"))
         viewer.open(path)
         viewer.shows(reference, work)
-        check(os.path.exists(os.path.join(work, "picconv.gif")),
-              "%s is shown through the converter" % os.path.basename(path))
+        check(not any(name.startswith("picconv") for name in os.listdir(work)),
+              "%s is shown through the converter, which wrote nothing into the working directory"
+              % os.path.basename(path))
+
+
+def window_area(viewer, directory):
+    """The main window's client area at its start size, as it is on the screen."""
+    (width, _, pixels), _ = screenshot(directory)
+    x, y = client_origin(viewer.window)
+    return b"".join(pixels[((y + row) * width + x) * 3:((y + row) * width + x + 420) * 3]
+                    for row in range(240))
+
+
+def test_animation(viewer, samples, work):
+    """The animated sample plays as soon as it opens (a frame every 0.2 s), Space holds it on
+    one of its frames as ImageMagick composes them, and Space plays on."""
+    path = os.path.join(samples, "animated.gif")
+    run(CONVERT, path, "-coalesce", os.path.join(work, "frame-%d.png"))
+    frames = [image_pixels(os.path.join(work, "frame-%d.png" % n)) for n in range(3)]
+
+    def frame_shown():
+        screen, _ = screenshot(work)
+        origin = client_origin(viewer.window)
+        return any(picture_in_screen(screen, frame, origin) for frame in frames)
+
+    viewer.open(path)
+    wait_for("a frame of the animation on the screen", frame_shown, timeout=20)
+    first = window_area(viewer, work)
+    time.sleep(0.25)
+    check(window_area(viewer, work) != first, "two screenshots a frame's delay apart differ")
+    viewer.press("space")
+    time.sleep(0.3)
+    held = window_area(viewer, work)
+    time.sleep(0.5)
+    check(window_area(viewer, work) == held, "Space holds the frame shown")
+    check(frame_shown(), "the frame held is one of the animation's frames")
+    viewer.press("space")
+    time.sleep(0.25)
+    check(window_area(viewer, work) != held, "Space again plays on")
 
 
 def test_keys(binaries, samples, work):
@@ -491,6 +546,7 @@ def main():
         test_window_identity(viewer, arguments.desktop_entry)
         test_bitmaps(viewer, binaries, samples, work)
         test_gif_samples(viewer, binaries, samples, work)
+        test_animation(viewer, samples, work)
         test_qav_samples(viewer, binaries, samples, work)
         test_refused_qav(viewer, work)
         test_properties(viewer, samples, work)
