@@ -41,6 +41,7 @@ std::string CommandLineHelp() {
          "  Ctrl+O open, Ctrl+S save, Ctrl+Q exit, F5 reload, Ctrl+R reiterate,\n"
          "  Ctrl+Shift+R watch the decode (Space pauses, Esc stops),\n"
          "  Ctrl++ / Ctrl+- zoom in / out, Ctrl+0 actual size, Ctrl+F fit to window,\n"
-         "  Ctrl+wheel zoom about the pointer,\n"
+         "  Ctrl+wheel zoom about the pointer, Space play / pause an animation,\n"
+         "  . / , next / previous frame,\n"
          "  Page Down / Page Up next / previous image, Home / End first / last image.\n";
 }
