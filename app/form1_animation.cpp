@@ -20,9 +20,8 @@ void TForm1::CreateAnimationItems(QMenu* view) {
   PlayPause1->setCheckable(true);
   NextFrame1 = view->addAction(QStringLiteral("&Next Frame"), QKeySequence(Qt::Key_Period), this,
                                &TForm1::NextFrame1Click);
-  PreviousFrame1 = view->addAction(QStringLiteral("Pre&vious Frame"),
-                                   QKeySequence(Qt::Key_Comma), this,
-                                   &TForm1::PreviousFrame1Click);
+  PreviousFrame1 = view->addAction(QStringLiteral("Pre&vious Frame"), QKeySequence(Qt::Key_Comma),
+                                   this, &TForm1::PreviousFrame1Click);
   connect(playback_, &TAnimationPlayback::Changed, this, &TForm1::AnimationChanged);
   AnimationChanged();
 }
@@ -31,10 +30,10 @@ void TForm1::CreateTransparencyItems(QMenu* view) {
   QMenu* transparency = view->addMenu(QStringLiteral("&Transparency"));
   transparency->setObjectName(QStringLiteral("Transparency1"));
   auto* choice = new QActionGroup(transparency);
-  Checkerboard1 = transparency->addAction(QStringLiteral("&Checkerboard"), this,
-                                          &TForm1::Checkerboard1Click);
-  PlainColour1 = transparency->addAction(QStringLiteral("&Plain Colour..."), this,
-                                         &TForm1::PlainColour1Click);
+  Checkerboard1 =
+      transparency->addAction(QStringLiteral("&Checkerboard"), this, &TForm1::Checkerboard1Click);
+  PlainColour1 =
+      transparency->addAction(QStringLiteral("&Plain Colour..."), this, &TForm1::PlainColour1Click);
   for (QAction* item : {Checkerboard1, PlainColour1}) {
     item->setCheckable(true);
     choice->addAction(item);

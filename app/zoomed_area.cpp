@@ -99,8 +99,7 @@ void PaintZoomedArea(QPainter& painter, const TBitmap& bitmap, const TZoom& zoom
 QImage ReducedPicture(const TBitmap& bitmap, int factor) {
   const int width = bitmap.GetWidth();
   const int height = bitmap.GetHeight();
-  QImage reduced((width + factor - 1) / factor, (height + factor - 1) / factor,
-                 ViewFormat(bitmap));
+  QImage reduced((width + factor - 1) / factor, (height + factor - 1) / factor, ViewFormat(bitmap));
   // Qt gives a null image when it cannot get the memory: the view then stays blank.
   if (reduced.isNull())
     return reduced;

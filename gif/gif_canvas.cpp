@@ -145,8 +145,8 @@ void GifCanvas::Draw(const GifDecodedImage& image) {
     const uint64_t decodedInRow = std::min(rowLength, image.pixelCount - stored * rowLength);
     const int count = static_cast<int>(std::min<uint64_t>(decodedInRow, area.width));
     DrawRow(pixels_.data() + PixelOffset(area.left, screenRow),
-            alpha_.data() + PixelIndex(area.left, screenRow), image.storedPixels + stored * rowLength,
-            count);
+            alpha_.data() + PixelIndex(area.left, screenRow),
+            image.storedPixels + stored * rowLength, count);
   }
 }
 

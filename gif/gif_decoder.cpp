@@ -262,8 +262,8 @@ std::optional<ComposedGif> PictureComposer::FrameSnapshot() {
   if (!MakeEmptyScreen()) {
     return std::nullopt;
   }
-  const uint64_t work = static_cast<uint64_t>(canvas_->Width()) *
-                        static_cast<uint64_t>(canvas_->Height());
+  const uint64_t work =
+      static_cast<uint64_t>(canvas_->Width()) * static_cast<uint64_t>(canvas_->Height());
   if (pixelWork_ + work > limits_.maxPixelWork) {
     return std::nullopt;
   }

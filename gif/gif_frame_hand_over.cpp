@@ -19,8 +19,7 @@ bool NextLine(std::string_view& text, std::string_view* line) {
 }
 
 // "word number" with the number in [lowest, highest]; nothing else on the line.
-bool ParseField(std::string_view line, std::string_view word, int lowest, int highest,
-                int* value) {
+bool ParseField(std::string_view line, std::string_view word, int lowest, int highest, int* value) {
   if (line.size() <= word.size() + 1 || line.substr(0, word.size()) != word ||
       line[word.size()] != ' ')
     return false;

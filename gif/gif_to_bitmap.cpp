@@ -50,7 +50,8 @@ void FillTransparentRows(const ComposedGif& picture, TBitmap& bitmap) {
       const GifRgb colour =
           picture.IsPaletted()
               ? picture.palette[picture.indices[pixel]]  // the canvas makes no index past it
-              : GifRgb{picture.rgb[pixel * 3], picture.rgb[pixel * 3 + 1], picture.rgb[pixel * 3 + 2]};
+              : GifRgb{picture.rgb[pixel * 3], picture.rgb[pixel * 3 + 1],
+                       picture.rgb[pixel * 3 + 2]};
       row[0] = colour.blue;
       row[1] = colour.green;
       row[2] = colour.red;

@@ -30,8 +30,7 @@ QImage WrapRows(const TBitmap& bitmap, const QRect& area, QImage::Format format)
 // the bitmap has alpha, whole rows at a time.
 QImage ConvertRows(const TBitmap& bitmap, int top, int height) {
   const bool alpha = bitmap.HasAlpha();
-  QImage converted(bitmap.GetWidth(), height,
-                   alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  QImage converted(bitmap.GetWidth(), height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   for (int y = 0; y < height; ++y) {
     auto* colours = reinterpret_cast<uint32_t*>(converted.scanLine(y));
     if (alpha)

@@ -64,8 +64,8 @@ QavStatus WriteBmp(const BitmapStorage& s, const BmpPieceSink& sink) {
   const uint32_t entryBytes = core ? 3 : 4;
   const uint32_t headerBytes = core ? kCoreHeaderBytes : alpha ? kV4HeaderBytes : kInfoHeaderBytes;
   const uint32_t maskBytes = s.hasMasks && !alpha ? kMaskBytes : 0;
-  const uint32_t pixelOffset = kFileHeaderBytes + headerBytes + maskBytes +
-                               static_cast<uint32_t>(table.size()) * entryBytes;
+  const uint32_t pixelOffset =
+      kFileHeaderBytes + headerBytes + maskBytes + static_cast<uint32_t>(table.size()) * entryBytes;
   // Within the image limits the rows stay far below 4 GiB, so the total fits 32 bits.
   const auto rowBlock = static_cast<uint32_t>(s.RowBlockBytes());
   std::vector<uint8_t> head;

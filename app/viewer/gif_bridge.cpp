@@ -98,8 +98,6 @@ bool ReadFrameList(const std::string& folder, GifFrameList* list) {
   return ParseFrameList({reinterpret_cast<const char*>(text.data.get()), text.size}, list);
 }
 
-
-
 // The converter's last non-empty line of stderr: its one-line reason, without the prefixes
 // that name the converter and the hand-over file, which the user never chose (the error names
 // the user's own file instead).
@@ -168,9 +166,8 @@ void ConvertGifThroughPicconv(const std::string& gifFileName, const std::string&
                               const std::string& handOverParent) {
   const TPrivateFolder folder(handOverParent, "qavshow-gif-");
   if (folder.Path().empty()) {
-    throw EGifConversionError(gifFileName,
-                              "The folder for the converter's files cannot be made: " +
-                                  folder.Error() + ".");
+    throw EGifConversionError(gifFileName, "The folder for the converter's files cannot be made: " +
+                                               folder.Error() + ".");
   }
   CopyToHandOverFile(gifFileName, HandOverPath(folder.Path(), kGifHandOverName));
   if (converterPath.empty()) {

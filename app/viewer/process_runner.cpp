@@ -135,8 +135,8 @@ ProcessOutcome RunProgramAndWait(const std::string& programPath,
   argv.push_back(nullptr);
   SpawnAttributes attributes;
   pid_t child = 0;
-  const int spawnError =
-      posix_spawn(&child, programPath.c_str(), actions.Get(), attributes.Get(), argv.data(), environ);
+  const int spawnError = posix_spawn(&child, programPath.c_str(), actions.Get(), attributes.Get(),
+                                     argv.data(), environ);
   if (spawnError != 0) {
     outcome.startError = std::strerror(spawnError);
     return outcome;

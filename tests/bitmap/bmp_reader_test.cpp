@@ -286,14 +286,14 @@ TEST(BmpReader, AlphaMasksAreKeptWhereSomePixelShows) {
     uint8_t alphaByte;
     bool alphaKept;
   };
+  // The last: the 52-byte header has no room for an alpha mask.
   const AlphaCase cases[] = {
-      {40, 6, 0x80, true},  {56, 3, 0x80, true},  {108, 3, 0x80, true}, {124, 3, 0x80, true},
-      {124, 6, 0x80, true}, {124, 3, 0x00, false}, {40, 6, 0x00, false},
-      {52, 3, 0x80, false},  // the 52-byte header has no room for an alpha mask
+      {40, 6, 0x80, true},  {56, 3, 0x80, true},   {108, 3, 0x80, true}, {124, 3, 0x80, true},
+      {124, 6, 0x80, true}, {124, 3, 0x00, false}, {40, 6, 0x00, false}, {52, 3, 0x80, false},
   };
   for (const AlphaCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.headerBytes << " " << c.compression << " "
-                                    << int{c.alphaByte});
+    SCOPED_TRACE(testing::Message()
+                 << c.headerBytes << " " << c.compression << " " << int{c.alphaByte});
     CraftedBmp bmp;
     bmp.headerBytes = c.headerBytes;
     bmp.bitsPerPixel = 32;

@@ -84,9 +84,8 @@ std::string Crc(const std::vector<uint8_t>& bytes) {
 }
 
 std::string ShownLine(const TBitmap& bitmap) {
-  std::string line = std::to_string(bitmap.GetWidth()) + "x" +
-                     std::to_string(bitmap.GetHeight()) + " " +
-                     FormatName(bitmap.GetPixelFormat()) + " " + Crc(ShownRgb(bitmap));
+  std::string line = std::to_string(bitmap.GetWidth()) + "x" + std::to_string(bitmap.GetHeight()) +
+                     " " + FormatName(bitmap.GetPixelFormat()) + " " + Crc(ShownRgb(bitmap));
   if (bitmap.HasAlpha())
     line += " alpha " + Crc(ShownAlpha(bitmap));
   return line;

@@ -50,4 +50,3 @@ std::map<std::string, std::string> CommittedDecodedPictures();
 std::vector<uint8_t> ShownRgb(const TBitmap& bitmap);
 // The opacity of each pixel in the same order (all 255 for a bitmap without alpha).
 std::vector<uint8_t> ShownAlpha(const TBitmap& bitmap);
-

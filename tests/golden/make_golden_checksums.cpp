@@ -71,9 +71,8 @@ bool AgreesWithImageMagick(const DecodedInput& input, const TemporaryFolder& scr
   const std::string opacity =
       FirstDifference(ShownAlpha(bitmap), theirs.alpha, 1, bitmap.GetWidth());
   if (!colour.empty() || !opacity.empty()) {
-    std::cerr << input.name << ": the " << (colour.empty() ? "opacity" : "colour")
-              << " of pixel " << (colour.empty() ? opacity : colour)
-              << " differs from ImageMagick's rendering\n";
+    std::cerr << input.name << ": the " << (colour.empty() ? "opacity" : "colour") << " of pixel "
+              << (colour.empty() ? opacity : colour) << " differs from ImageMagick's rendering\n";
     return false;
   }
   return true;

@@ -258,9 +258,9 @@ TEST(GifFrameHandOver, FramesStopAtTheMemoryBudget) {
   // An opaque 10 x 10 frame is an 8-bit bitmap: 10 rows of 12 bytes and 256 colours.
   const uint64_t frameMemory = 10 * 12 + 256 * 4;
   const TemporaryFolder folder;
-  ASSERT_TRUE(WriteAnimationFrames(gif, ReadGifAnimationOutline(gif), 3 * frameMemory + 1,
-                                   folder.Path())
-                  .IsOk());
+  ASSERT_TRUE(
+      WriteAnimationFrames(gif, ReadGifAnimationOutline(gif), 3 * frameMemory + 1, folder.Path())
+          .IsOk());
   EXPECT_TRUE(fs::exists(folder.File(FrameFileName(3))));
   EXPECT_FALSE(fs::exists(folder.File(FrameFileName(4))));
   const std::vector<uint8_t> list = ReadWholeFile(folder.File(kFrameListName));
@@ -275,9 +275,9 @@ TEST(GifFrameHandOver, FramesStopAtTheMemoryBudget) {
   EXPECT_EQ(frames.Delays, (std::vector<int>{10, 11}));
 
   const TemporaryFolder small;
-  ASSERT_TRUE(WriteAnimationFrames(gif, ReadGifAnimationOutline(gif), 2 * frameMemory - 1,
-                                   small.Path())
-                  .IsOk());
+  ASSERT_TRUE(
+      WriteAnimationFrames(gif, ReadGifAnimationOutline(gif), 2 * frameMemory - 1, small.Path())
+          .IsOk());
   EXPECT_FALSE(fs::exists(small.File(kFrameListName))) << "one frame is no animation";
   LoadHandedFrames(small.Path(), still, kFrameMemoryBudget, &frames);
   EXPECT_EQ(frames.Count(), 0);

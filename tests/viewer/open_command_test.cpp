@@ -114,8 +114,8 @@ TEST(OpenCommand, AGifOpenedFromAReadOnlyWorkingDirectoryShowsAndWritesNothingTh
   const TemporaryFolder standing;
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(standing.Path());
-  std::filesystem::permissions(standing.Path(), std::filesystem::perms::owner_read |
-                                                    std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      standing.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   TViewerState state;
   state.ConverterPath = PICCONV_PATH;
   state.PlaysAnimations = true;
