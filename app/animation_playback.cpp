@@ -44,19 +44,18 @@ void TAnimationPlayback::TogglePlay() {
 }
 
 void TAnimationPlayback::StepForward() {
-  if (animation_ == nullptr)
-    return;
-  timer_.stop();
-  player_->StepForward();
-  ShowFrame();
-  emit Changed();
+  Step(&TFramePlayer::StepForward);
 }
 
 void TAnimationPlayback::StepBack() {
+  Step(&TFramePlayer::StepBack);
+}
+
+void TAnimationPlayback::Step(void (TFramePlayer::*step)()) {
   if (animation_ == nullptr)
     return;
   timer_.stop();
-  player_->StepBack();
+  ((*player_).*step)();
   ShowFrame();
   emit Changed();
 }

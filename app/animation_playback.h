@@ -38,6 +38,7 @@ class TAnimationPlayback : public QObject {
   void Changed();
 
  private:
+  void Step(void (TFramePlayer::*step)());
   void ShowFrame();
   void FrameTimeUp();
 
