@@ -14,6 +14,7 @@
 #include "app/viewer/gif_bridge.h"
 #include "app/viewer/open_command.h"
 #include "app/viewer/save_command.h"
+#include "codec/fractal/parallel_for.h"
 
 namespace {
 constexpr int kLeft = 194;
@@ -66,6 +67,8 @@ void TForm1::FormCreate() {
   // BlankBitmap is made empty with the state; the converter lives beside the program.
   ConverterPath = ConverterForThisProgram();
   PlaysAnimations = true;
+  decodeWorkers_ = std::make_unique<TWorkerPool>(UsableCoreCount());
+  DecodeOptions = WindowDecodeOptions(decodeWorkers_.get());
 }
 
 void TForm1::CreateMenu() {

@@ -25,6 +25,7 @@ class QScrollArea;
 class TDecodeWatch;
 class TImage;
 class TPropertiWindow;
+class TWorkerPool;
 class TZoom;
 
 class TForm1 : public QMainWindow, public TViewerState {
@@ -129,6 +130,8 @@ class TForm1 : public QMainWindow, public TViewerState {
 
   std::unique_ptr<TFileDialogs> dialogs_;
   TErrorSink errorSink_;
+  // The workers of Open's and Reiterate's decodes on every core, made at start on this thread.
+  std::unique_ptr<TWorkerPool> decodeWorkers_;
   TDecodeWatch* watch_ = nullptr;
   TAnimationPlayback* playback_ = nullptr;
   // The path of the file shown, as the last Open that recognised its name was given it.

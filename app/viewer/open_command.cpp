@@ -16,6 +16,14 @@ void ThrowQavFault(const std::string& path, const QavStatus& status) {
   throw EInvalidQAVFile(path, QavSentence(status));
 }
 
+QavDecodeOptions WindowDecodeOptions(TWorkerPool* workers) {
+  QavDecodeOptions options;
+  options.workers = workers;
+  options.loaderThread = true;
+  options.loaderPriority = TThreadPriority::tpTimeCritical;
+  return options;
+}
+
 void ReleasePreviousImage(TViewerState& state) {
   state.Picture.AssignBitmap(state.BlankBitmap);
   // The bitmap CurrentBitmap named went with the picture's old bitmap, or goes with the
@@ -30,7 +38,7 @@ namespace {
 void OpenQAVFile(TViewerState& state, const std::string& path) {
   // The record is current before the file is read, whatever the reader does.
   state.CurrentQAV = std::make_unique<TQAV>();
-  const QavStatus status = ReadQAVFileChecked(state.CurrentQAV.get(), path);
+  const QavStatus status = ReadQAVFileChecked(state.CurrentQAV.get(), path, state.DecodeOptions);
   state.Picture.AssignBitmap(*state.CurrentQAV->bitmap);
   // A file that is not shown leaves nothing to save: Save then says so instead of writing the
   // empty bitmap over the user's file.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/viewer/gif_animation.h"
+#include "codec/reader/decode_options.h"
 #include "codec/reader/qav_record.h"
 #include "formats/file_kind.h"
 #include "surface/bitmap.h"
@@ -36,4 +37,6 @@ struct TViewerState {
   // Where GIF opening makes the private folder of each conversion; empty: the system's
   // temporary folder.
   std::string HandOverFolder;
+  // How Open and Reiterate decode QAV files; set by the front end. The defaults start no thread.
+  QavDecodeOptions DecodeOptions;
 };

@@ -1,7 +1,8 @@
-// Opening each QAV sample as File > Open does: ReadQAVFileChecked into a fresh record (read,
-// unpack and decode; the fractal samples on the decode thread). Files named in QAV_BENCH_FILES
-// (separated by ':') are opened too, so that another program's figures can stand beside the
-// native decode of the very same file (bench/web/web_figures.py does).
+// Opening each QAV sample as File > Open does: ReadQAVFileChecked into a fresh record with the
+// window's options (read, unpack and decode; the fractal samples on the decode thread, their
+// loops on workers made once, as the window makes its own at start). Files named in
+// QAV_BENCH_FILES (separated by ':') are opened too, so that another program's figures can
+// stand beside the native decode of the very same file (bench/web/web_figures.py does).
 
 #include <benchmark/benchmark.h>
 
@@ -9,14 +10,18 @@
 #include <string>
 #include <string_view>
 
+#include "app/viewer/open_command.h"
+#include "codec/fractal/parallel_for.h"
 #include "codec/reader/qav_reader.h"
 
 namespace {
 
 void OpenFile(benchmark::State& state, const std::string& path) {
+  static TWorkerPool workers(UsableCoreCount());
+  const QavDecodeOptions options = WindowDecodeOptions(&workers);
   for (auto _ : state) {
     TQAV image;
-    const QavStatus status = ReadQAVFileChecked(&image, path);
+    const QavStatus status = ReadQAVFileChecked(&image, path, options);
     if (!status.IsOk()) {
       state.SkipWithError(QavCodeName(status.Code()));
       break;

@@ -2,7 +2,6 @@
 // block descriptors, with no per-pixel tables.
 #include "codec/fractal/fractal_map_ops.h"
 #include "codec/fractal/fractal_work.h"
-#include "codec/fractal/parallel_for.h"
 
 #include <type_traits>
 
@@ -228,10 +227,11 @@ void RunDirectPasses(FractalImages& images, const uint16_t* domainIndices, const
 #endif
   for (int pass = 0; pass < iterations; ++pass) {
     images.Shrink(level);
-    ParallelFor(images.geometry.rangeBlocks, ChunkFor(blockPixels), [&](size_t begin, size_t end) {
-      MapDirectBlocks<Ops>(images, rowSources, domainIndices, offsets, transforms,
-                           side4Permutations, begin, end);
-    });
+    images.ForChunks(images.geometry.rangeBlocks, ChunkFor(blockPixels),
+                     [&](size_t begin, size_t end) {
+                       MapDirectBlocks<Ops>(images, rowSources, domainIndices, offsets, transforms,
+                                            side4Permutations, begin, end);
+                     });
   }
 }
 
@@ -254,20 +254,10 @@ QavStatus DecodeFractalDirectWith(const FractalDecodeOptions& options, int block
 
 QavStatus DecodeFractalDirect(int blockSizeCode, const uint16_t* domainIndices,
                               const int16_t* offsets, const uint8_t* transforms, size_t blockCount,
-                              int16_t width, int16_t height, uint32_t* output, int iterations) {
-  return DecodeFractalDirectWith(FractalDecodeOptions{}, blockSizeCode, domainIndices, offsets,
-                                 transforms, blockCount, width, height, output, iterations);
-}
-
-int ReiterateFractal(int blockSizeCode, const uint16_t* domainIndices, const int16_t* offsets,
-                     const uint8_t* transforms, int16_t width, int16_t height, uint32_t* output,
-                     int iterations) {
-  // The format's form trusts the arrays to hold the image's blocks.
-  FractalGeometry geometry;
-  if (!ComputeFractalGeometry(blockSizeCode, width, height, &geometry).IsOk())
-    return -1;
-  const QavStatus status =
-      DecodeFractalDirect(blockSizeCode, domainIndices, offsets, transforms, geometry.rangeBlocks,
-                          width, height, output, iterations);
-  return status.IsOk() ? 0 : -1;
+                              int16_t width, int16_t height, uint32_t* output, int iterations,
+                              TWorkerPool* workers) {
+  FractalDecodeOptions options;
+  options.workers = workers;
+  return DecodeFractalDirectWith(options, blockSizeCode, domainIndices, offsets, transforms,
+                                 blockCount, width, height, output, iterations);
 }

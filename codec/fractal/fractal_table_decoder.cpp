@@ -5,7 +5,6 @@
 
 #include "codec/fractal/fractal_map_ops.h"
 #include "codec/fractal/fractal_work.h"
-#include "codec/fractal/parallel_for.h"
 
 namespace {
 
@@ -179,7 +178,7 @@ void RunTablePasses(FractalImages& images, const SourceTable& table, int iterati
   const MapTableRowKernel mapRow = MapTableRowKernelFor(level);
   for (int pass = 0; pass < iterations; ++pass) {
     images.Shrink(level);
-    ParallelFor(blockRows, ChunkFor(pixelsPerBlockRow), [&](size_t begin, size_t end) {
+    images.ForChunks(blockRows, ChunkFor(pixelsPerBlockRow), [&](size_t begin, size_t end) {
       MapTableBlockRows(images, table, mapRow, begin, end);
     });
   }
@@ -205,7 +204,7 @@ QavStatus DecodeFractalTableDrivenWith(const FractalDecodeOptions& options, int 
     CodeSourceSteps steps;
     ResolveCodeSourceSteps(MakeRowSources(geometry.blockSide), geometry.blockSide,
                            images.domainWidth, steps);
-    ParallelFor(geometry.rangeBlocks, ChunkFor(blockPixels), [&](size_t begin, size_t end) {
+    images.ForChunks(geometry.rangeBlocks, ChunkFor(blockPixels), [&](size_t begin, size_t end) {
       FillSourceEntries(images, steps, domainIndices, offsets, transforms, table, begin, end);
     });
     RunTablePasses(images, table, iterations, level);
@@ -216,7 +215,9 @@ QavStatus DecodeFractalTableDrivenWith(const FractalDecodeOptions& options, int 
 QavStatus DecodeFractalTableDriven(int blockSizeCode, const uint16_t* domainIndices,
                                    const int16_t* offsets, const uint8_t* transforms,
                                    size_t blockCount, int16_t width, int16_t height,
-                                   uint32_t* output, int iterations) {
-  return DecodeFractalTableDrivenWith(FractalDecodeOptions{}, blockSizeCode, domainIndices, offsets,
-                                      transforms, blockCount, width, height, output, iterations);
+                                   uint32_t* output, int iterations, TWorkerPool* workers) {
+  FractalDecodeOptions options;
+  options.workers = workers;
+  return DecodeFractalTableDrivenWith(options, blockSizeCode, domainIndices, offsets, transforms,
+                                      blockCount, width, height, output, iterations);
 }

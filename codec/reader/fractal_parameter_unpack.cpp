@@ -19,6 +19,18 @@ struct StreamPlace {
   size_t decodedSize;
 };
 
+// The header check held every span within the stored bytes, which are all in memory, so its
+// start and length fit a size_t on every target, 32-bit ones included.
+StreamPlace PlaceStream(const char* name, uint8_t method, const uint8_t* stored,
+                        const FractalStreamSpan& span, uint32_t tableSize, uint32_t decodedSize) {
+  return {name,
+          method,
+          stored + static_cast<size_t>(span.start),
+          static_cast<size_t>(span.length),
+          tableSize,
+          decodedSize};
+}
+
 // Fills `capacity` bytes of destination (zero-filled already) from one stream. Raw streams
 // were sized exactly by the header check; unknown methods leave the zeros.
 QavStatus UnpackStream(HuffmanDecoder& decoder, const StreamPlace& stream, uint8_t* destination,
@@ -74,11 +86,11 @@ QavStatus UnpackFractalParameters(TQAV& image) {
   // The indices are little-endian in the file; the bytes land in place on this
   // little-endian platform and are swapped where it is not.
   auto* domainBytes = reinterpret_cast<uint8_t*>(image.domainIndices.get());
-  QAV_RETURN_IF_FAILED(UnpackStream(
-      decoder,
-      {"domain-index", header.domainMethod, stored + layout.domain.start,
-       static_cast<size_t>(layout.domain.length), header.domainTableSize, header.domainDecodedSize},
-      domainBytes, 2 * imageBlocks, 2 * blocks));
+  QAV_RETURN_IF_FAILED(
+      UnpackStream(decoder,
+                   PlaceStream("domain-index", header.domainMethod, stored, layout.domain,
+                               header.domainTableSize, header.domainDecodedSize),
+                   domainBytes, 2 * imageBlocks, 2 * blocks));
   if constexpr (std::endian::native == std::endian::big) {
     for (size_t k = 0; k < blocks; ++k) {
       image.domainIndices[k] =
@@ -87,18 +99,18 @@ QavStatus UnpackFractalParameters(TQAV& image) {
   }
 
   image.pixels = std::make_unique<uint8_t[]>(3 * blocks);
-  QAV_RETURN_IF_FAILED(UnpackStream(
-      decoder,
-      {"offset", header.offsetMethod, stored + layout.offset.start,
-       static_cast<size_t>(layout.offset.length), header.offsetTableSize, header.offsetDecodedSize},
-      image.pixels.get(), 3 * imageBlocks, 3 * blocks));
+  QAV_RETURN_IF_FAILED(
+      UnpackStream(decoder,
+                   PlaceStream("offset", header.offsetMethod, stored, layout.offset,
+                               header.offsetTableSize, header.offsetDecodedSize),
+                   image.pixels.get(), 3 * imageBlocks, 3 * blocks));
   SpreadOffsetTriples(image.pixels.get(), blocks, image.offsets.get());
   image.pixels.reset();
 
-  QAV_RETURN_IF_FAILED(UnpackStream(decoder,
-                                    {"transform", 2, stored + layout.transform.start,
-                                     static_cast<size_t>(layout.transform.length),
-                                     header.transformTableSize, header.transformDecodedSize},
-                                    image.transforms.get(), imageBlocks, blocks));
+  QAV_RETURN_IF_FAILED(
+      UnpackStream(decoder,
+                   PlaceStream("transform", 2, stored, layout.transform, header.transformTableSize,
+                               header.transformDecodedSize),
+                   image.transforms.get(), imageBlocks, blocks));
   return CheckTransformCodes(image.transforms.get(), imageBlocks);
 }

@@ -1,12 +1,16 @@
 #include "codec/reader/tthread.h"
 
-#ifndef __EMSCRIPTEN__
+#include "codec/fractal/platform_threads.h"
+
+#if QAV_HAVE_THREADS
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
+#if QAV_HAVE_THREADS
 namespace {
 
 // The seven steps as nice values of the normal scheduler.
@@ -42,7 +46,7 @@ TThread::~TThread() {
 }
 
 void TThread::Run() {
-#ifndef __EMSCRIPTEN__
+#if QAV_HAVE_THREADS
   ApplyToCallingThread(priority_);
 #endif
   Execute();
@@ -53,12 +57,12 @@ void TThread::Start() {
     return;
   started_ = true;
   startPending_ = false;
-#ifdef __EMSCRIPTEN__
+#if QAV_HAVE_THREADS
+  thread_ = std::thread(&TThread::Run, this);
+#else
   // A WebAssembly build without threads (a static web host cannot send the headers that
   // shared memory needs) runs the body here; the caller's WaitFor then finds it done.
   Run();
-#else
-  thread_ = std::thread(&TThread::Run, this);
 #endif
 }
 
