@@ -1,17 +1,16 @@
 #include "app/viewer/gif_bridge.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "app/viewer/private_folder.h"
 #include "app/viewer/process_runner.h"
+#include "base/atomic_file.h"
 #include "base/limits.h"
 #include "base/regular_file.h"
 #include "base/status.h"
@@ -22,70 +21,21 @@ EGifConversionError::EGifConversionError(const std::string& gifFileName, std::st
 
 namespace {
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) {
-      close(fd_);
-    }
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  // Closes now and tells whether the close succeeded (a late write error shows here).
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-std::string ErrnoText() {
-  return std::strerror(errno);
-}
-
 std::string HandOverPath(const std::string& folder, const char* name) {
   return folder + "/" + name;
 }
 
-void WriteAll(const FileDescriptor& destination, const std::string& path, const char* data,
-              size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(destination.Get(), data, size);
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      throw EFCreateError(path, ErrnoText());
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-}
-
 // The user's file is read whole first, as a regular file of at most the largest size any
 // reader takes: a name that leads to a device or a pipe can neither stall the copy nor make it
-// write without end. The copy goes into a folder nobody else writes, so it needs no care
-// beyond its own errors.
+// write without end.
 void CopyToHandOverFile(const std::string& gifFileName, const std::string& handOverGif) {
   FileBytes gif;
   const QavStatus read = ReadRegularFile(gifFileName, kMaxImageFileBytes, &gif);
   if (!read.IsOk())
     throw EFOpenError(gifFileName, QavSentence(read));
-  FileDescriptor destination(
-      open(handOverGif.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-  if (!destination.Valid()) {
-    throw EFCreateError(handOverGif, ErrnoText());
-  }
-  WriteAll(destination, handOverGif, reinterpret_cast<const char*>(gif.data.get()), gif.size);
-  if (!destination.Close()) {
-    throw EFCreateError(handOverGif, ErrnoText());
-  }
+  const QavStatus written = WriteFileAtomically(handOverGif, gif.data.get(), gif.size);
+  if (!written.IsOk())
+    ThrowWriteFault(handOverGif, written);
 }
 
 // The list of frames, when the converter wrote one that reads as such.
