@@ -1,11 +1,12 @@
 // Playing the frames of an animation as browsers do: how long each frame shows, how often the
-// frames play, and stepping by hand.
+// frames play, stepping by hand, and the frame in the status bar.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "app/viewer/frame_player.h"
+#include "app/viewer/status_text.h"
 
 namespace {
 
@@ -69,6 +70,14 @@ TEST(FramePlayer, StepsGoRoundBothWaysAndLeaveTheEnd) {
   player.StepForward();
   EXPECT_EQ(player.Frame(), 1);
   EXPECT_TRUE(player.Advance()) << "stepping has used up no loop";
+}
+
+// The status bar counts the frames, says when they are held, and tells of frames the memory
+// for frames could not take.
+TEST(FrameStatus, CountsTheFramesPlayed) {
+  EXPECT_EQ(FrameStatusText(2, 3, 3, true), "frame 2 of 3");
+  EXPECT_EQ(FrameStatusText(1, 3, 3, false), "frame 1 of 3, paused");
+  EXPECT_EQ(FrameStatusText(40, 40, 120, true), "frame 40 of 40 (120 in the file)");
 }
 
 }  // namespace
