@@ -1,18 +1,20 @@
 #include "app/form1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenuBar>
-#include <QScrollArea>
 
 #include "app/app_icon.h"
 #include "app/decode_watch.h"
 #include "app/form2.h"
 #include "app/image_view.h"
 #include "app/properti_window.h"
-#include "formats/file_kind.h"
+#include "app/scroll_box.h"
 #include "app/viewer/gif_bridge.h"
 #include "app/viewer/open_command.h"
 #include "app/viewer/save_command.h"
+#include "app/viewer_settings.h"
+#include "formats/file_kind.h"
 
 namespace {
 constexpr int kLeft = 194;
@@ -32,7 +34,7 @@ TForm1::TForm1(QWidget* parent)
   font.setStyleHint(QFont::SansSerif);
   setFont(font);
 
-  ScrollBox1 = new QScrollArea(this);
+  ScrollBox1 = new TScrollBox(this);
   ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
   ScrollBox1->setWidgetResizable(false);
   ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -43,15 +45,21 @@ TForm1::TForm1(QWidget* parent)
 
   watch_ = new TDecodeWatch(this);
   CreateMenu();
+  CreateEditMenu();
   CreateViewMenu();
   CreateGoMenu();
   CreateWindowKeys();
   setAcceptDrops(true);
-  ScrollBox1->viewport()->installEventFilter(this);
   connect(Image1, &TImage::PointerMoved, this, &TForm1::UpdatePointerStatus);
   connect(Image1, &TImage::PointerLeft, this, [this] { UpdatePointerStatus(QPoint(-1, -1)); });
+  connect(ScrollBox1, &TScrollBox::ZoomWheel, this, [this](bool in, QPoint at) {
+    ZoomAbout(in ? Image1->Zoom().In() : Image1->Zoom().Out(), at);
+  });
+  connect(ScrollBox1, &TScrollBox::DoubleClicked, this, &TForm1::FullScreen1Click);
+  connect(ScrollBox1, &TScrollBox::ViewportResized, this, &TForm1::Refit);
   move(kLeft, kTop);
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  RestoreSettings();
   FormCreate();
 }
 
@@ -113,14 +121,16 @@ void TForm1::OpenFile(const std::string& path) {
     watch_->Stop();
     currentPath_ = path;
     // The picture is repainted whatever the loader did, also when it failed half-way; a new
-    // file is shown at Actual Size.
+    // file is shown at Actual Size, or fitted.
     struct RepaintOnExit {
-      TImage* image;
-      ~RepaintOnExit() { image->SetZoom(TZoom()); }
-    } repaint{Image1};
+      TForm1* form;
+      ~RepaintOnExit() { form->ZoomNewPicture(); }
+    } repaint{this};
     OpenImageFile(*this, path);
+    RememberRecentFile(path);
   });
   UpdatePictureStatus();
+  UpdatePointerStatusWhereItIs();
 }
 
 void TForm1::Save1Click() {
@@ -152,5 +162,28 @@ void TForm1::Reiterate1Click() {
 }
 
 void TForm1::Exit1Click() {
+  SaveWindowPlace();
   QApplication::exit(0);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  SaveWindowPlace();
+  QMainWindow::closeEvent(event);
+}
+
+void TForm1::RestoreSettings() {
+  const QByteArray geometry = ViewerSettings::WindowGeometry();
+  if (!geometry.isEmpty())
+    restoreGeometry(geometry);
+  if (ViewerSettings::StatusBarShown()) {
+    StatusBar1->setChecked(true);
+    ShowStatusBar(true);
+  }
+  FitLargePictures1->setChecked(ViewerSettings::FitLargePictures());
+}
+
+void TForm1::SaveWindowPlace() {
+  // Full screen is left for this run only: the next one starts in the window it left.
+  if (!isFullScreen())
+    ViewerSettings::SetWindowGeometry(saveGeometry());
 }

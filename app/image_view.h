@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "app/viewer/reduced_levels.h"
 #include "app/viewer/zoom.h"
 #include "surface/picture.h"
 
@@ -24,8 +25,10 @@ class TImage : public QWidget {
 
   void SetZoom(const TZoom& zoom);
   const TZoom& Zoom() const { return zoom_; }
-  // The picture pixel under a point of this control (which may lie outside the picture).
+  // The picture pixel under a point of this control; (-1, -1) outside the picture.
   QPoint PicturePixelAt(const QPoint& point) const;
+  // The reduced copies of the picture that reduced views are painted from.
+  TReducedLevels& ReducedCopies() { return reduced_; }
 
  signals:
   // The pointer moved over the control, to this picture pixel; or it left the control.
@@ -38,12 +41,11 @@ class TImage : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
-  // The reduced picture the view paints from while the zoom reduces; made at the first paint
-  // after a change of the picture or the zoom, so that scrolling a reduced view costs no more
-  // than scrolling at Actual Size.
-  const QImage& ReducedView(const TBitmap& bitmap);
+  // An empty picture leaves the control at its last size.
+  void TakeZoomedPictureSize();
 
   TPicture* picture_;
   TZoom zoom_;
-  QImage reduced_;
+  // Made by the first reduced view that needs them, kept until the picture changes.
+  TReducedLevels reduced_;
 };

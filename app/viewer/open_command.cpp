@@ -28,6 +28,13 @@ void ReleasePreviousImage(TViewerState& state) {
   state.CurrentQAV.reset();
 }
 
+void ShowRecordPicture(TViewerState& state) {
+  if (!state.CurrentQAV || state.Picture.GetBitmap().SharesStorageWith(*state.CurrentQAV->bitmap))
+    return;
+  state.Picture.AssignBitmap(*state.CurrentQAV->bitmap);
+  state.CurrentBitmap = &state.Picture.GetBitmap();
+}
+
 namespace {
 
 void OpenQAVFile(TViewerState& state, const std::string& path) {

@@ -26,6 +26,11 @@ bool IsFileAccessFault(QavCode code);
 // Gives the picture the blank bitmap and destroys the current QAV record with its arrays.
 void ReleasePreviousImage(TViewerState& state);
 
+// Gives the picture the current QAV record's bitmap again, as the load does, when an edit
+// (a turn) left the picture with rows of its own: a re-decode writes into the record's bitmap
+// and must be seen. Nothing without a current record.
+void ShowRecordPicture(TViewerState& state);
+
 // Opens the file named by a full path. Returns false, changing nothing, when the name matches
 // no kind of file. Errors of the loaders end the command where they arise: the previous image
 // is then already released, and for a QAV file the new record is already current.

@@ -20,14 +20,20 @@ bool IsPalettePicture(const TBitmap& bitmap) {
 
 }  // namespace
 
-std::string PictureStatusText(const std::string& fileName, const TBitmap* bitmap,
-                              const TZoom& zoom) {
+std::string PictureStatusText(const TPictureStatus& status) {
+  const TBitmap* bitmap = status.bitmap;
   if (bitmap == nullptr || bitmap->Empty())
-    return fileName;
-  std::string text = fileName.empty() ? std::string() : fileName + kGap;
+    return status.fileName;
+  std::string text = status.fileName.empty() ? std::string() : status.fileName + kGap;
   text += std::to_string(bitmap->GetWidth()) + " x " + std::to_string(bitmap->GetHeight()) + ", " +
-          PixelFormatText(bitmap->GetPixelFormat());
-  return text + kGap + zoom.PercentText();
+          PixelFormatText(bitmap->GetPixelFormat()) + kGap + status.zoom.PercentText();
+  if (status.lastPass > 0) {
+    text += kGap + std::string("pass ") + std::to_string(status.pass) + " of " +
+            std::to_string(status.lastPass);
+    if (status.paused)
+      text += ", paused";
+  }
+  return text;
 }
 
 std::string PointerStatusText(const TBitmap& bitmap, int x, int y) {

@@ -6,10 +6,21 @@
 #include "app/viewer/zoom.h"
 #include "surface/bitmap.h"
 
-// "photo.bmp  300 x 200, 24 bit, RGB TrueColor  100 %"; without a picture only the name
-// (or nothing at all before the first file).
-std::string PictureStatusText(const std::string& fileName, const TBitmap* bitmap,
-                              const TZoom& zoom);
+// What the status bar tells of the picture shown.
+struct TPictureStatus {
+  std::string fileName;  // empty for a pasted picture and before the first file
+  const TBitmap* bitmap = nullptr;
+  TZoom zoom;
+  // While Watch Decode plays: the pass shown (0 before the first) and the last pass to play;
+  // lastPass is 0 when nothing plays.
+  int pass = 0;
+  int lastPass = 0;
+  bool paused = false;
+};
+
+// "photo.bmp  300 x 200, 24 bit, RGB TrueColor  100 %", with "  pass 3 of 8" (and ", paused")
+// while Watch Decode plays; without a picture only the name (or nothing at all).
+std::string PictureStatusText(const TPictureStatus& status);
 
 // "(12, 34)  RGB 200, 100, 50", with "  index 2" for a palette picture; empty outside
 // the picture.

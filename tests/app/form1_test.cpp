@@ -42,8 +42,12 @@ class Form1Test : public TFormTestBase {
     QStringList menus;
     for (const QAction* menu : form->menuBar()->actions())
       menus << menu->text();
-    // The designed menus first; the newer ones only after them.
-    QCOMPARE(menus, QStringList({"&File", "&Effects", "&View", "&Go"}));
+    // The designed menus first; the newer ones only after them, each with a letter of its own.
+    QCOMPARE(menus, QStringList({"&File", "&Effects", "E&dit", "&View", "&Go"}));
+    QSet<QChar> letters;
+    for (const QString& menu : menus)
+      letters.insert(menu.at(menu.indexOf(QLatin1Char('&')) + 1).toLower());
+    QCOMPARE(letters.size(), menus.size());
     QVERIFY(form->findChild<QStatusBar*>() == nullptr);
     QCOMPARE(form->Image1->size(), QSize(209, 169));
     QVERIFY(form->CurrentBitmap == nullptr);

@@ -1,0 +1,38 @@
+#include "app/picture_image.h"
+
+#include "base/limits.h"
+#include "qtimage/bitmap_qimage.h"
+
+QImage PictureAsImage(const TBitmap& bitmap) {
+  QRect covered;
+  // copy() detaches the image from the bitmap's rows where it wraps them.
+  return BitmapAreaImage(bitmap, QRect(0, 0, bitmap.GetWidth(), bitmap.GetHeight()), &covered)
+      .copy();
+}
+
+bool PictureFromImage(const QImage& image, TBitmap& target) {
+  if (image.isNull() || !WithinImageLimits(image.width(), image.height()))
+    return false;
+  // Words of one layout to read from; images already in it are read as they are.
+  const QImage words = image.format() == QImage::Format_RGB32 ||
+                               image.format() == QImage::Format_ARGB32
+                           ? image
+                           : image.convertToFormat(QImage::Format_RGB32);
+  if (words.isNull())
+    return false;
+  TBitmap picture;
+  picture.SetPixelFormat(pf24bit);
+  picture.SetHeight(words.height());
+  picture.SetWidth(words.width());
+  for (int y = 0; y < words.height(); ++y) {
+    const auto* colours = reinterpret_cast<const QRgb*>(words.constScanLine(y));
+    uint8_t* bgr = picture.RowData(y);
+    for (int x = 0; x < words.width(); ++x, bgr += 3) {
+      bgr[0] = static_cast<uint8_t>(qBlue(colours[x]));
+      bgr[1] = static_cast<uint8_t>(qGreen(colours[x]));
+      bgr[2] = static_cast<uint8_t>(qRed(colours[x]));
+    }
+  }
+  target.ShareStorageOf(picture);
+  return true;
+}

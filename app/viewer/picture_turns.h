@@ -1,0 +1,14 @@
+#pragma once
+// Edit > Rotate and Flip: the shown picture turned a quarter or mirrored, in its own pixel
+// format and palette, so that Save writes it as it is shown and nothing of it is lost.
+
+#include "surface/bitmap.h"
+
+enum class TTurn { Clockwise, Anticlockwise };
+enum class TMirror { LeftToRight, TopToBottom };
+
+// Turns the picture a quarter; width and height change places. The bitmap gets rows of its
+// own: bitmaps that shared its storage keep the picture as it was.
+void TurnPicture(TBitmap& bitmap, TTurn turn);
+// Mirrors the picture in place, in the rows it shares with other bitmaps.
+void MirrorPicture(TBitmap& bitmap, TMirror mirror);
