@@ -3,9 +3,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QStandardPaths>
 
 #include "app/decode_watch.h"
 #include "app/form1.h"
@@ -114,12 +116,20 @@ void TForm1::MoveToTrash1Click() {
     std::optional<std::string> next = StepThrough(walked, currentPath_, TGoStep::Next);
     if (!next)
       next = StepThrough(walked, currentPath_, TGoStep::Previous);
-    QFile file(QString::fromLocal8Bit(currentPath_));
-    if (!file.moveToTrash()) {
-      throw Exception("Cannot move file " + currentPath_ + " to the trash",
-                      "The desktop's trash did not take it: " +
-                          file.errorString().toLocal8Bit().toStdString() + ".");
+    // Qt's trash lives in the user's data folder, which a new account may not have yet; without
+    // it Qt 6.4 would make its "files" and "info" folders in the working directory instead.
+    const auto refused = [this](const std::string& reason) {
+      return Exception("Cannot move file " + currentPath_ + " to the trash", reason);
+    };
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataFolder.isEmpty() || !QDir().mkpath(dataFolder)) {
+      throw refused("The folder for the desktop's trash, " + dataFolder.toLocal8Bit().toStdString() +
+                    ", cannot be made.");
     }
+    QFile file(QString::fromLocal8Bit(currentPath_));
+    if (!file.moveToTrash())
+      throw refused("The desktop's trash did not take it: " +
+                    file.errorString().toLocal8Bit().toStdString() + ".");
     std::erase(commandLineFiles_, currentPath_);
     if (next) {
       OpenFile(*next);

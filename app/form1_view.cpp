@@ -2,6 +2,7 @@
 // move a zoomed view, and the status bar.
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
@@ -222,6 +223,10 @@ void TForm1::UpdatePointerStatus(QPoint picturePixel) {
 }
 
 void TForm1::UpdatePointerStatusWhereItIs() {
-  const QPoint pointer = Image1->mapFromGlobal(QCursor::pos());
-  UpdatePointerStatus(Image1->underMouse() ? Image1->PicturePixelAt(pointer) : QPoint(-1, -1));
+  // Asked of the window system rather than of the last mouse event: the picture may have grown
+  // under the pointer or shrunk away from it.
+  const QPoint onScreen = QCursor::pos();
+  const bool overPicture = QApplication::widgetAt(onScreen) == Image1;
+  UpdatePointerStatus(overPicture ? Image1->PicturePixelAt(Image1->mapFromGlobal(onScreen))
+                                  : QPoint(-1, -1));
 }

@@ -325,19 +325,25 @@ class ViewerCommandsTest : public TFormTestBase {
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     WriteBytes(File("fractal.qav"), FractalQAVFile(8));
     driver->Open(File("fractal.qav"));
+    form->StatusBar1->trigger();
     TDecodeWatch* watch = form->DecodeWatch();
     QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(watch->Running());
     QTRY_COMPARE(watch->Pass(), 1);
     QTest::keyClick(form.get(), Qt::Key_Space);
     QVERIFY(watch->Paused());
+    QVERIFY2(LabelText(*form, "PictureStatus").endsWith(QStringLiteral("  pass 1 of 8, paused")),
+             qPrintable(LabelText(*form, "PictureStatus")));
     // Held: no frame comes while paused, whatever the time.
     QTest::qWait(3 * TDecodeWatch::kFrameMilliseconds);
     QCOMPARE(watch->Pass(), 1);
     QTest::keyClick(form.get(), Qt::Key_Space);
     QTRY_VERIFY_WITH_TIMEOUT(watch->Pass() >= 2, 5000);
+    QVERIFY(LabelText(*form, "PictureStatus")
+                .endsWith(QStringLiteral("  pass %1 of 8").arg(watch->Pass())));
     QTest::keyClick(form.get(), Qt::Key_Escape);
     QVERIFY(!watch->Running());
+    QVERIFY(LabelText(*form, "PictureStatus").endsWith(QStringLiteral("  100 %")));
     const int stoppedAt = watch->Pass();
     QVERIFY(stoppedAt < 8);
     const QImage shown = ImageOfBitmap(*form->CurrentBitmap);
