@@ -8,6 +8,7 @@
 #include "app/decode_watch.h"
 #include "app/form2.h"
 #include "app/image_view.h"
+#include "app/picture_prefetch.h"
 #include "app/properti_window.h"
 #include "app/scroll_box.h"
 #include "app/viewer/gif_bridge.h"
@@ -44,6 +45,7 @@ TForm1::TForm1(QWidget* parent)
   Picture.SetOnChange([this] { Image1->PictureChanged(); });
 
   watch_ = new TDecodeWatch(this);
+  prefetch_ = new TPicturePrefetch(this);
   CreateMenu();
   CreateEditMenu();
   CreateViewMenu();
@@ -114,7 +116,8 @@ void TForm1::Open1Click() {
 }
 
 void TForm1::OpenFile(const std::string& path) {
-  RunGuarded([this, &path] {
+  bool shown = false;
+  RunGuarded([this, &path, &shown] {
     if (FileKindFromName(path) == fkNone)
       return;
     // The record Watch Decode plays is about to be released.
@@ -126,11 +129,9 @@ void TForm1::OpenFile(const std::string& path) {
       TForm1* form;
       ~RepaintOnExit() { form->ZoomNewPicture(); }
     } repaint{this};
-    OpenImageFile(*this, path);
-    RememberRecentFile(path);
+    shown = OpenImageFile(*this, path);
   });
-  UpdatePictureStatus();
-  UpdatePointerStatusWhereItIs();
+  PictureOpened(shown ? path : std::string());
 }
 
 void TForm1::Save1Click() {

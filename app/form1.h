@@ -22,6 +22,8 @@ class QMenu;
 class TDecodeWatch;
 class TElidedLabel;
 class TImage;
+class TPicturePrefetch;
+struct TPreparedPicture;
 class TPropertiWindow;
 class TScrollBox;
 class TZoom;
@@ -43,6 +45,7 @@ class TForm1 : public QMainWindow, public TViewerState {
   void SetCommandLineFiles(std::vector<std::string> paths);
   const std::string& CurrentPath() const { return currentPath_; }
   TDecodeWatch* DecodeWatch() const { return watch_; }
+  TPicturePrefetch* Prefetch() const { return prefetch_; }
 
   // Whether the view keeps the whole picture fitted to its size (Fit to Window, until a zoom).
   bool Fitted() const { return fitted_; }
@@ -142,6 +145,12 @@ class TForm1 : public QMainWindow, public TViewerState {
   void EscapeKeyClick();
   void GoTo(TGoStep step);
   std::vector<std::string> GoList() const;
+  // Shows a file Go reached that was decoded ahead.
+  void ShowPrepared(const std::string& path, TPreparedPicture& prepared);
+  // After every Open, Go and the like: the status, the recent files and the pictures to
+  // decode ahead follow the file now shown (none when the open failed).
+  void PictureOpened(const std::string& shownPath);
+  void PrefetchNeighbours();
   void RememberRecentFile(const std::string& path);
   void FillRecentFilesMenu();
   // Applies an edit to the shown picture (Save writes it as edited) and shows the result.
@@ -157,6 +166,7 @@ class TForm1 : public QMainWindow, public TViewerState {
   std::unique_ptr<TFileDialogs> dialogs_;
   TErrorSink errorSink_;
   TDecodeWatch* watch_ = nullptr;
+  TPicturePrefetch* prefetch_ = nullptr;
   // The path of the file shown, as the last Open that recognised its name was given it.
   std::string currentPath_;
   std::vector<std::string> commandLineFiles_;

@@ -15,6 +15,8 @@
 #include "app/decode_watch.h"
 #include "app/form1.h"
 #include "app/image_view.h"
+#include "app/picture_prefetch.h"
+#include "app/scroll_box.h"
 #include "app/viewer/open_command.h"
 #include "app/viewer/recent_files.h"
 #include "app/viewer_settings.h"
@@ -129,8 +131,45 @@ std::vector<std::string> TForm1::GoList() const {
 }
 
 void TForm1::GoTo(TGoStep step) {
-  if (const std::optional<std::string> next = StepThrough(GoList(), currentPath_, step))
+  const std::optional<std::string> next = StepThrough(GoList(), currentPath_, step);
+  if (!next)
+    return;
+  if (const std::shared_ptr<TPreparedPicture> prepared = prefetch_->Take(*next)) {
+    ShowPrepared(*next, *prepared);
+  } else {
     OpenFile(*next);
+  }
+}
+
+void TForm1::ShowPrepared(const std::string& path, TPreparedPicture& prepared) {
+  watch_->Stop();
+  currentPath_ = path;
+  ShowOpenedPicture(*this, prepared.state);
+  Image1->TakeReducedCopies(std::move(prepared.reduced));
+  ZoomNewPicture();
+  PictureOpened(path);
+}
+
+void TForm1::PictureOpened(const std::string& shownPath) {
+  if (!shownPath.empty()) {
+    RememberRecentFile(shownPath);
+    PrefetchNeighbours();
+  }
+  UpdatePictureStatus();
+  UpdatePointerStatusWhereItIs();
+}
+
+void TForm1::PrefetchNeighbours() {
+  const std::vector<std::string> walked = GoList();
+  std::vector<std::string> neighbours;
+  for (const TGoStep step : {TGoStep::Next, TGoStep::Previous}) {
+    if (const std::optional<std::string> neighbour = StepThrough(walked, currentPath_, step))
+      neighbours.push_back(*neighbour);
+  }
+  TPicturePrefetch::TOpening opening{ConverterPath, std::nullopt};
+  if (FitLargePictures1->isChecked())
+    opening.fitRoom = ScrollBox1->maximumViewportSize();
+  prefetch_->Want(neighbours, opening);
 }
 
 void TForm1::NextImage1Click() {

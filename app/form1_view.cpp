@@ -82,7 +82,7 @@ void TForm1::ZoomNewPicture() {
   const TBitmap* shown = Picture.PeekBitmap();
   const QSize room = ScrollBox1->maximumViewportSize();
   fitted_ = FitLargePictures1->isChecked() && shown != nullptr &&
-            (shown->GetWidth() > room.width() || shown->GetHeight() > room.height());
+            PictureOverflowsView(shown->GetWidth(), shown->GetHeight(), room.width(), room.height());
   Image1->SetZoom(TZoom());
   Refit();
   UpdatePlacement();

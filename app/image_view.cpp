@@ -32,6 +32,11 @@ void TImage::TakeZoomedPictureSize() {
   update();
 }
 
+void TImage::TakeReducedCopies(TReducedLevels&& copies) {
+  reduced_ = std::move(copies);
+  update();
+}
+
 QPoint TImage::PicturePixelAt(const QPoint& point) const {
   const TBitmap* bitmap = picture_->PeekBitmap();
   if (bitmap == nullptr || bitmap->Empty() || !rect().contains(point))

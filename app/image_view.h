@@ -27,8 +27,8 @@ class TImage : public QWidget {
   const TZoom& Zoom() const { return zoom_; }
   // The picture pixel under a point of this control; (-1, -1) outside the picture.
   QPoint PicturePixelAt(const QPoint& point) const;
-  // The reduced copies of the picture that reduced views are painted from.
-  TReducedLevels& ReducedCopies() { return reduced_; }
+  // Reduced copies made ahead for a picture just given to the control.
+  void TakeReducedCopies(TReducedLevels&& copies);
 
  signals:
   // The pointer moved over the control, to this picture pixel; or it left the control.

@@ -35,6 +35,15 @@ void ShowRecordPicture(TViewerState& state) {
   state.CurrentBitmap = &state.Picture.GetBitmap();
 }
 
+void ShowOpenedPicture(TViewerState& state, TViewerState& opened) {
+  ReleasePreviousImage(state);
+  state.FileKind = opened.FileKind;
+  state.CurrentQAV = std::move(opened.CurrentQAV);
+  state.Picture.AssignBitmap(opened.Picture.GetBitmap());
+  state.CurrentBitmap = &state.Picture.GetBitmap();
+  ReleasePreviousImage(opened);
+}
+
 namespace {
 
 void OpenQAVFile(TViewerState& state, const std::string& path) {

@@ -31,6 +31,11 @@ void ReleasePreviousImage(TViewerState& state);
 // and must be seen. Nothing without a current record.
 void ShowRecordPicture(TViewerState& state);
 
+// Shows what another state opened (ahead, on another thread) as if Open had just read it here:
+// the previous image is released, and the opened record, if any, and its picture become
+// current, sharing their rows as after a load. `opened` is left without them.
+void ShowOpenedPicture(TViewerState& state, TViewerState& opened);
+
 // Opens the file named by a full path. Returns false, changing nothing, when the name matches
 // no kind of file. Errors of the loaders end the command where they arise: the previous image
 // is then already released, and for a QAV file the new record is already current.

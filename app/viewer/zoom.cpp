@@ -73,3 +73,7 @@ std::string TZoom::PercentText() const {
   }
   return digits + " %";
 }
+
+bool PictureOverflowsView(int pictureWidth, int pictureHeight, int viewWidth, int viewHeight) {
+  return pictureWidth > viewWidth || pictureHeight > viewHeight;
+}

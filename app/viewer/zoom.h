@@ -42,3 +42,7 @@ class TZoom {
   explicit TZoom(double scale) : scale_(scale) {}
   double scale_ = 1;
 };
+
+// Whether a picture at 1:1 is larger than the view: such a picture is fitted when it opens,
+// once the user chose to have large pictures fitted.
+bool PictureOverflowsView(int pictureWidth, int pictureHeight, int viewWidth, int viewHeight);

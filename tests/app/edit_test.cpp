@@ -125,7 +125,9 @@ class EditTest : public TFormTestBase {
   void moveToTrashPutsTheFileInTheTrashAndShowsTheNext() {
     // A trash of the test's own, on the file system of the pictures, so that nothing lands in
     // the user's trash.
-    QTemporaryDir home(QFileInfo(qEnvironmentVariable("XDG_CONFIG_HOME")).path() + "/home-XXXXXX");
+    const QString testHome = QFileInfo(qEnvironmentVariable("XDG_CONFIG_HOME")).path();
+    QVERIFY(QDir().mkpath(testHome));
+    QTemporaryDir home(testHome + "/home-XXXXXX");
     QVERIFY(home.isValid());
     const QByteArray userHome = qgetenv("HOME");
     const auto restoreHome = qScopeGuard([&userHome] {

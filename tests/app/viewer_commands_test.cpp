@@ -10,13 +10,17 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QUrl>
+#include <chrono>
+#include <filesystem>
 #include <QtTest>
 
 #include "app/decode_watch.h"
 #include "app/elided_label.h"
 #include "app/image_view.h"
+#include "app/picture_prefetch.h"
 #include "app/scroll_box.h"
 #include "app/viewer/open_command.h"
+#include "app/viewer/picture_turns.h"
 #include "app/viewer/reiterate.h"
 #include "tests/app/form_test_base.h"
 #include "tests/app/test_files.h"
@@ -45,6 +49,22 @@ void SendCtrlWheel(QWidget* viewport, QPoint at, int delta) {
   QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                     Qt::ControlModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(viewport, &wheel);
+}
+
+// The picture of a bitmap file mirrored left to right, written back in place.
+void MirrorBitmapFile(const QString& path) {
+  TBitmap bitmap;
+  bitmap.LoadFromBitmapFile(path.toStdString());
+  MirrorPicture(bitmap, TMirror::LeftToRight);
+  bitmap.SaveToBitmapFile(path.toStdString());
+}
+
+std::filesystem::file_time_type ModificationTime(const QString& path) {
+  return std::filesystem::last_write_time(path.toStdString());
+}
+
+void SetModificationTime(const QString& path, std::filesystem::file_time_type time) {
+  std::filesystem::last_write_time(path.toStdString(), time);
 }
 
 std::unique_ptr<QMimeData> UriList(const QList<QUrl>& urls) {
@@ -276,6 +296,48 @@ class ViewerCommandsTest : public TFormTestBase {
     QCOMPARE(CurrentName(), QStringLiteral("a.bmp"));
     form->FirstImage1->trigger();
     QCOMPARE(CurrentName(), QStringLiteral("z.bmp"));
+  }
+
+  // Go shows the neighbours decoded ahead, without reading them again; a file changed since it
+  // was decoded is read again.
+  void goShowsTheNeighboursDecodedAhead() {
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
+      WriteTestBitmap(File(QString::fromLatin1(name)), 6, 4);
+    QSignalSpy settled(form->Prefetch(), &TPicturePrefetch::Settled);
+    driver->Open(File("b.bmp"));
+    QTRY_COMPARE(settled.count(), 2);
+    const QImage decodedAhead = ImageOfBitmapFile(File("c.bmp"));
+    // Other pixels, the same size and time: only a new read would show them.
+    const auto written = ModificationTime(File("c.bmp"));
+    MirrorBitmapFile(File("c.bmp"));
+    SetModificationTime(File("c.bmp"), written);
+    form->NextImage1->trigger();
+    QCOMPARE(ImageOfBitmap(*form->CurrentBitmap), decodedAhead);
+
+    QTRY_COMPARE(settled.count(), 3);  // b, the new neighbour
+    MirrorBitmapFile(File("b.bmp"));
+    SetModificationTime(File("b.bmp"), written + std::chrono::seconds(10));
+    form->PreviousImage1->trigger();
+    QCOMPARE(ImageOfBitmap(*form->CurrentBitmap), ImageOfBitmapFile(File("b.bmp")));
+    QVERIFY(driver->errors->empty());
+  }
+
+  void picturesAheadStayWithinTheBudgetAndGifsWait() {
+    WriteTestBitmap(File("a.bmp"), 6, 4);  // 80 bytes of rows
+    WriteTestBitmap(File("b.bmp"), 6, 4);
+    WriteBytes(File("c.gif"), TinyGifFile(Qt::red));
+    TPicturePrefetch prefetch(nullptr, 100);
+    QSignalSpy settled(&prefetch, &TPicturePrefetch::Settled);
+    prefetch.Want({File("a.bmp").toStdString(), File("b.bmp").toStdString(),
+                   File("c.gif").toStdString()},
+                  {});
+    QTRY_COMPARE(settled.count(), 3);
+    // b did not fit beside a; the GIF image was not decoded.
+    QCOMPARE(prefetch.HeldBytes(), size_t(80));
+    QVERIFY(prefetch.Take(File("a.bmp").toStdString()) != nullptr);
+    QVERIFY(prefetch.Take(File("b.bmp").toStdString()) == nullptr);
+    QVERIFY(prefetch.Take(File("c.gif").toStdString()) == nullptr);
+    QVERIFY(!QFile::exists(File("picconv.gif")));
   }
 
   void dropOpensTheFirstLocalFileAndRefusesOthers() {
