@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMenuBar>
 
 #include "app/app_icon.h"
 #include "app/decode_watch.h"
 #include "app/form2.h"
 #include "app/image_view.h"
+#include "app/picture_image.h"
 #include "app/picture_prefetch.h"
 #include "app/properti_window.h"
 #include "app/scroll_box.h"
@@ -15,7 +17,6 @@
 #include "app/viewer/open_command.h"
 #include "app/viewer/save_command.h"
 #include "app/viewer_settings.h"
-#include "formats/file_kind.h"
 
 namespace {
 constexpr int kLeft = 194;
@@ -26,7 +27,10 @@ constexpr int kClientHeight = 252;
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent), dialogs_(std::make_unique<TQtFileDialogs>()), errorSink_(ShowErrorBox) {
+    : QMainWindow(parent),
+      dialogs_(std::make_unique<TQtFileDialogs>()),
+      errorSink_(ShowErrorBox),
+      folderPictures_(QtKnowsPicture) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("QAV simple view"));
   setWindowIcon(MakeApplicationIcon());
@@ -73,6 +77,7 @@ TForm1::~TForm1() {
 void TForm1::FormCreate() {
   // BlankBitmap is made empty with the state; the converter lives beside the program.
   ConverterPath = ConverterForThisProgram();
+  OtherPictureReader = ReadPictureWithQt;
 }
 
 void TForm1::CreateMenu() {
@@ -108,9 +113,15 @@ void TForm1::RunGuarded(const std::function<void()>& command) {
   RunCommand(this, errorSink_, command);
 }
 
+QString TForm1::DialogFolder() const {
+  if (currentPath_.empty())
+    return QString();
+  return QFileInfo(QString::fromLocal8Bit(currentPath_)).absolutePath();
+}
+
 void TForm1::Open1Click() {
   std::optional<QString> chosen;
-  RunGuarded([this, &chosen] { chosen = dialogs_->ExecuteOpenDialog(this); });
+  RunGuarded([this, &chosen] { chosen = dialogs_->ExecuteOpenDialog(this, DialogFolder()); });
   if (chosen)
     OpenFile(chosen->toLocal8Bit().toStdString());
 }
@@ -118,8 +129,6 @@ void TForm1::Open1Click() {
 void TForm1::OpenFile(const std::string& path) {
   bool shown = false;
   RunGuarded([this, &path, &shown] {
-    if (FileKindFromName(path) == fkNone)
-      return;
     // The record Watch Decode plays is about to be released.
     watch_->Stop();
     currentPath_ = path;
@@ -136,10 +145,11 @@ void TForm1::OpenFile(const std::string& path) {
 
 void TForm1::Save1Click() {
   RunGuarded([this] {
-    const std::optional<QString> chosen = dialogs_->ExecuteSaveDialog(this);
+    const std::optional<TSaveChoice> chosen = dialogs_->ExecuteSaveDialog(this, DialogFolder());
     if (!chosen)
       return;
-    SaveImageFile(*this, chosen->toLocal8Bit().toStdString());
+    const std::string path = chosen->path.toLocal8Bit().toStdString();
+    SaveImageFile(*this, path, SaveFormatForName(path, chosen->format));
   });
 }
 

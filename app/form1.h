@@ -127,6 +127,8 @@ class TForm1 : public QMainWindow, public TViewerState {
   void CreateGoMenu();
   void CreateWindowKeys();
   void RestoreSettings();
+  // Where the file dialogs start: the shown file's folder, else the working directory (empty).
+  QString DialogFolder() const;
   void SaveWindowPlace();
   void RunGuarded(const std::function<void()>& command);
 
@@ -170,6 +172,8 @@ class TForm1 : public QMainWindow, public TViewerState {
   // The path of the file shown, as the last Open that recognised its name was given it.
   std::string currentPath_;
   std::vector<std::string> commandLineFiles_;
+  // Asked at every Go; listed again when the folder changes.
+  mutable TFolderPictures folderPictures_;
   TElidedLabel* pictureStatus_ = nullptr;
   QLabel* pointerStatus_ = nullptr;
   bool fitted_ = false;

@@ -127,7 +127,7 @@ std::vector<std::string> TForm1::GoList() const {
   }
   if (currentPath_.empty())
     return {};
-  return RecognisedFilesInFolder(std::filesystem::path(currentPath_).parent_path().string());
+  return folderPictures_.In(std::filesystem::path(currentPath_).parent_path().string());
 }
 
 void TForm1::GoTo(TGoStep step) {
@@ -166,7 +166,7 @@ void TForm1::PrefetchNeighbours() {
     if (const std::optional<std::string> neighbour = StepThrough(walked, currentPath_, step))
       neighbours.push_back(*neighbour);
   }
-  TPicturePrefetch::TOpening opening{ConverterPath, std::nullopt};
+  TPicturePrefetch::TOpening opening{ConverterPath, OtherPictureReader, std::nullopt};
   if (FitLargePictures1->isChecked())
     opening.fitRoom = ScrollBox1->maximumViewportSize();
   prefetch_->Want(neighbours, opening);

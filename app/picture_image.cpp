@@ -1,5 +1,8 @@
 #include "app/picture_image.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 #include "base/limits.h"
 #include "qtimage/bitmap_qimage.h"
 
@@ -35,4 +38,36 @@ bool PictureFromImage(const QImage& image, TBitmap& target) {
   }
   target.ShareStorageOf(picture);
   return true;
+}
+
+bool ReadPictureWithQt(std::span<const uint8_t> bytes, TBitmap& target, std::string* reason) {
+  // The bytes stay where they are; the buffer only reads them.
+  const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                  static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setDecideFormatFromContent(true);
+  // In megabytes: a 32-bit picture at the viewer's pixel limit.
+  reader.setAllocationLimit(static_cast<int>(kMaxImagePixels * 4 >> 20));
+  const QSize size = reader.size();
+  if (size.isValid() && !WithinImageLimits(size.width(), size.height())) {
+    *reason = BitmapSizeProblem(size.width(), size.height());
+    return false;
+  }
+  const QImage image = reader.read();
+  if (image.isNull()) {
+    // An unknown format is left for the caller to name; any other failure is Qt's to tell.
+    if (reader.error() != QImageReader::UnsupportedFormatError)
+      *reason = reader.errorString().toLower().toStdString();
+    return false;
+  }
+  return PictureFromImage(image, target);
+}
+
+bool QtKnowsPicture(const std::string& path) {
+  QImageReader reader(QString::fromLocal8Bit(path));
+  reader.setDecideFormatFromContent(true);
+  return reader.canRead();
 }

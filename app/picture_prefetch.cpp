@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/viewer/image_folder.h"
 #include "app/viewer/open_command.h"
 #include "app/viewer/zoom.h"
 #include "formats/file_kind.h"
@@ -22,7 +23,7 @@ bool FileAsItWas(const std::string& path, const TPreparedPicture& prepared) {
 // Runs on the worker: opens the file as File > Open does, into a state of its own.
 std::shared_ptr<TPreparedPicture> Prepare(const std::string& path,
                                           const TPicturePrefetch::TOpening& opening) {
-  if (FileKindFromName(path) == fkGIF)
+  if (KindOfFile(path) == fkGIF)
     return nullptr;
   auto prepared = std::make_shared<TPreparedPicture>();
   std::error_code error;
@@ -33,6 +34,7 @@ std::shared_ptr<TPreparedPicture> Prepare(const std::string& path,
   if (error)
     return nullptr;
   prepared->state.ConverterPath = opening.converterPath;
+  prepared->state.OtherPictureReader = opening.otherPictureReader;
   try {
     if (!OpenImageFile(prepared->state, path) || prepared->state.CurrentBitmap == nullptr)
       return nullptr;

@@ -48,6 +48,7 @@ class TPicturePrefetch : public QObject {
   // view of `room` (none: not fitted).
   struct TOpening {
     std::string converterPath;
+    decltype(TViewerState::OtherPictureReader) otherPictureReader;
     std::optional<QSize> fitRoom;
   };
 

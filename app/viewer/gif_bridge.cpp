@@ -76,21 +76,13 @@ void WriteAll(const FileDescriptor& destination, const char* data, size_t size) 
   }
 }
 
-// The user's file is read whole first, as a regular file of at most the largest size any
-// reader takes: a name that leads to a device or a pipe can neither stall the copy nor make it
-// write without end.
-void CopyToHandOverFile(const std::string& gifFileName, const std::string& handOverGif) {
-  FileBytes gif;
-  const QavStatus read = ReadRegularFile(gifFileName, kMaxImageFileBytes, &gif);
-  if (!read.IsOk())
-    throw EFOpenError(gifFileName, QavSentence(read));
-  RefuseCopyOntoItself(gifFileName, handOverGif);
+void WriteHandOverFile(std::span<const uint8_t> gif, const std::string& handOverGif) {
   FileDescriptor destination(
       open(handOverGif.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (!destination.Valid()) {
     throw EFCreateError(kGifHandOverName, ErrnoText());
   }
-  WriteAll(destination, reinterpret_cast<const char*>(gif.data.get()), gif.size);
+  WriteAll(destination, reinterpret_cast<const char*>(gif.data()), gif.size());
   if (!destination.Close()) {
     throw EFCreateError(kGifHandOverName, ErrnoText());
   }
@@ -161,7 +153,21 @@ std::string ConverterForThisProgram() {
 
 void ConvertGifThroughPicconv(const std::string& gifFileName, const std::string& converterPath,
                               TBitmap& target, const std::string& handOverFolder) {
-  CopyToHandOverFile(gifFileName, HandOverPath(handOverFolder, kGifHandOverName));
+  // The user's file is read whole first, as a regular file of at most the largest size any
+  // reader takes: a name that leads to a device or a pipe can neither stall the copy nor make
+  // it write without end.
+  FileBytes gif;
+  const QavStatus read = ReadRegularFile(gifFileName, kMaxImageFileBytes, &gif);
+  if (!read.IsOk())
+    throw EFOpenError(gifFileName, QavSentence(read));
+  RefuseCopyOntoItself(gifFileName, HandOverPath(handOverFolder, kGifHandOverName));
+  ConvertGifBytesThroughPicconv(gif.Span(), gifFileName, converterPath, target, handOverFolder);
+}
+
+void ConvertGifBytesThroughPicconv(std::span<const uint8_t> gif, const std::string& gifFileName,
+                                   const std::string& converterPath, TBitmap& target,
+                                   const std::string& handOverFolder) {
+  WriteHandOverFile(gif, HandOverPath(handOverFolder, kGifHandOverName));
   if (converterPath.empty()) {
     throw EGifConversionError(gifFileName, "the folder of the running program is not known");
   }

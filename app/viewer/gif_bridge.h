@@ -3,6 +3,8 @@
 // working directory, the converter program picconv turns it into "picconv.bmp" there, and
 // that bitmap is loaded.
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "surface/bitmap.h"
@@ -36,3 +38,9 @@ std::string ConverterForThisProgram();
 // (target is then left as it was), and the bitmap loader's errors for "picconv.bmp".
 void ConvertGifThroughPicconv(const std::string& gifFileName, const std::string& converterPath,
                               TBitmap& target, const std::string& handOverFolder = {});
+
+// The same for a GIF image already read: its bytes are written to "picconv.gif" as they are
+// (the file they came from may be that very file). gifFileName names the image in errors.
+void ConvertGifBytesThroughPicconv(std::span<const uint8_t> gif, const std::string& gifFileName,
+                                   const std::string& converterPath, TBitmap& target,
+                                   const std::string& handOverFolder = {});

@@ -1,6 +1,7 @@
 #pragma once
-// File > Open after the dialog: the name tests, the release of the previous image and the
-// loaders of the three kinds of file.
+// File > Open after the dialog: the release of the previous image, the one read of the file,
+// the choice of its loader by its content (its name only where the content shows no kind),
+// and the loaders.
 
 #include <string>
 
@@ -14,6 +15,13 @@
 class EInvalidQAVFile : public EInvalidGraphic {
  public:
   EInvalidQAVFile(const std::string& fileName, const std::string& sentence);
+};
+
+// A file that is no QAV file, Windows bitmap or GIF image and that the front end's reader of
+// other pictures cannot read either: "Cannot show file %s", with the reason as the detail.
+class ECannotShowFile : public EInvalidGraphic {
+ public:
+  ECannotShowFile(const std::string& fileName, const std::string& sentence);
 };
 
 // True for the faults of reaching the file (opening, kind of file, size, reading) rather than
@@ -36,7 +44,9 @@ void ShowRecordPicture(TViewerState& state);
 // current, sharing their rows as after a load. `opened` is left without them.
 void ShowOpenedPicture(TViewerState& state, TViewerState& opened);
 
-// Opens the file named by a full path. Returns false, changing nothing, when the name matches
-// no kind of file. Errors of the loaders end the command where they arise: the previous image
-// is then already released, and for a QAV file the new record is already current.
+// Opens the file named by a full path: releases the previous image, reads the file once, and
+// hands its bytes to the loader its content calls for (FileKind), or to the state's
+// OtherPictureReader for any other picture. Returns true; a file that cannot be shown raises
+// the error that says why, with the previous image already released and, for a QAV file, its
+// new record already current.
 bool OpenImageFile(TViewerState& state, const std::string& path);

@@ -1,5 +1,5 @@
 #pragma once
-// File > Save after the dialog.
+// File > Save after the dialog: the shown picture written in the format chosen.
 
 #include <string>
 
@@ -13,6 +13,23 @@ class ENoPictureToSave : public Exception {
   ENoPictureToSave() : Exception("There is no picture to save") {}
 };
 
-// Writes CurrentBitmap as a Windows bitmap file under exactly the given name: no extension is
-// added and an existing file is replaced.
-void SaveImageFile(const TViewerState& state, const std::string& path);
+// A picture the chosen format cannot hold as it is: "Cannot save file %s as QAV", with the
+// reason as the detail.
+class EQavSaveRefused : public Exception {
+ public:
+  EQavSaveRefused(const std::string& fileName, std::string reason);
+};
+
+// The formats of the Save dialog's filters, in their order.
+enum class TSaveFormat { WindowsBitmap, QavCompressed, Png };
+
+// The format a name is saved in: the one its extension names (".bmp", ".qav", ".png", in any
+// case), so that a typed "photo.png" is a PNG image whatever filter was left chosen; else the
+// chosen one.
+TSaveFormat SaveFormatForName(const std::string& path, TSaveFormat chosen);
+
+// Writes CurrentBitmap under exactly the given name, replacing a file of that name: as a
+// Windows bitmap in its own pixel format, as a QAV file (see qav_save.h; EQavSaveRefused for a
+// picture of too many colours) or as a PNG image.
+void SaveImageFile(const TViewerState& state, const std::string& path,
+                   TSaveFormat format = TSaveFormat::WindowsBitmap);

@@ -3,7 +3,10 @@
 // file opened, the bitmap shown, and the empty bitmap that clears the picture. The main
 // window inherits it so the names stay those of the window; qavconv holds one of its own.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "codec/reader/qav_record.h"
@@ -18,7 +21,7 @@ struct TViewerState {
   std::unique_ptr<TQAV> CurrentQAV;
   // The bitmap that the picture held when the last load completed; owned by the picture.
   TBitmap* CurrentBitmap = nullptr;
-  // The kind of file Open worked out from the name.
+  // The kind of file Open worked out from the content (from the name where it shows none).
   int FileKind = fkNone;
   // The picture of the image control.
   TPicture Picture;
@@ -26,4 +29,9 @@ struct TViewerState {
   std::string ConverterPath;
   // Where GIF opening hands files to the converter; empty: the working directory.
   std::string HandOverFolder;
+  // Reads a picture of another format (PNG, JPEG, ...) into a true-colour bitmap; set by a
+  // front end that has such readers. False when it cannot, with *reason saying why in a few
+  // words, or left empty when the format is not one it knows.
+  std::function<bool(std::span<const uint8_t> bytes, TBitmap& target, std::string* reason)>
+      OtherPictureReader;
 };

@@ -256,13 +256,14 @@ class ViewerCommandsTest : public TFormTestBase {
     WriteBytes(File("notes.txt"), "not a picture");
     WriteBytes(File("b.Qav"), TinyQAVFile());
     driver->Open(File("a1.bmp"));
+    // b.Qav is a QAV file by its content; notes.txt is no picture.
     const struct {
       QAction* command;
       const char* shown;
-    } steps[] = {{form->NextImage1, "a2.bmp"},  {form->NextImage1, "a10.bmp"},
-                 {form->NextImage1, "a10.bmp"}, {form->PreviousImage1, "a2.bmp"},
-                 {form->FirstImage1, "a1.bmp"}, {form->PreviousImage1, "a1.bmp"},
-                 {form->LastImage1, "a10.bmp"}};
+    } steps[] = {{form->NextImage1, "a2.bmp"},      {form->NextImage1, "a10.bmp"},
+                 {form->NextImage1, "b.Qav"},       {form->NextImage1, "b.Qav"},
+                 {form->PreviousImage1, "a10.bmp"}, {form->FirstImage1, "a1.bmp"},
+                 {form->PreviousImage1, "a1.bmp"},  {form->LastImage1, "b.Qav"}};
     for (const auto& step : steps) {
       step.command->trigger();
       QCOMPARE(CurrentName(), QString::fromLatin1(step.shown));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,21 +32,52 @@ TEST(NaturalOrder, LongRunsOfDigitsDoNotOverflow) {
   EXPECT_FALSE(NaturalLess("p100000000000000000000", "p99999999999999999999"));
 }
 
-TEST(ImageFolder, ListsRecognisedFilesInNaturalOrder) {
+std::vector<std::string> NamesOf(const std::vector<std::string>& paths) {
+  std::vector<std::string> names;
+  for (const std::string& path : paths)
+    names.push_back(std::filesystem::path(path).filename().string());
+  return names;
+}
+
+// Content first, the extension where the content shows no kind, and what the front end's
+// readers of other pictures take.
+TEST(ImageFolder, ListsTheShowableFilesInNaturalOrder) {
   const TemporaryFolder scratch;
   const std::filesystem::path folder = scratch.Path();
-  for (const char* name :
-       {"a10.bmp", "a2.bmp", "a1.bmp", "c.qav", "b.GIF", "notes.txt", "photo.Qav", "d.png"}) {
+  for (const char* name : {"a10.bmp", "a2.bmp", "a1.bmp", "c.qav", "b.GIF", "notes.txt",
+                           "photo.Qav", "d.png", "e.jpeg"}) {
     std::ofstream(folder / name) << "x";
   }
+  std::ofstream(folder / "scan") << "QAV\x00\x31";
+  std::ofstream(folder / "odd.txt") << "GIF89a";
   std::filesystem::create_directory(folder / "sub.bmp");
-  const std::vector<std::string> files = RecognisedFilesInFolder(folder.string());
-  std::vector<std::string> names;
-  for (const std::string& path : files)
-    names.push_back(std::filesystem::path(path).filename().string());
-  EXPECT_EQ(names, (std::vector<std::string>{"a1.bmp", "a2.bmp", "a10.bmp", "b.GIF", "c.qav"}));
+  const auto jpeg = [](const std::string& path) { return path.ends_with(".jpeg"); };
+  const std::vector<std::string> files = ShowableFilesInFolder(folder.string(), jpeg);
+  EXPECT_EQ(NamesOf(files), (std::vector<std::string>{"a1.bmp", "a2.bmp", "a10.bmp", "b.GIF",
+                                                      "c.qav", "e.jpeg", "odd.txt", "photo.Qav",
+                                                      "scan"}));
   EXPECT_EQ(std::filesystem::path(files.front()).parent_path(), folder);
-  EXPECT_TRUE(RecognisedFilesInFolder((folder / "missing").string()).empty());
+  EXPECT_TRUE(ShowableFilesInFolder((folder / "missing").string()).empty());
+}
+
+TEST(ImageFolder, AFolderIsReadAgainOnlyWhenItChanged) {
+  const TemporaryFolder scratch;
+  std::ofstream(scratch.File("a.bmp")) << "BM";
+  int asked = 0;
+  TFolderPictures pictures([&asked](const std::string&) {
+    ++asked;
+    return false;
+  });
+  std::ofstream(scratch.File("notes.txt")) << "x";
+  EXPECT_EQ(NamesOf(pictures.In(scratch.Path())), std::vector<std::string>{"a.bmp"});
+  EXPECT_EQ(pictures.In(scratch.Path()).size(), 1u);
+  EXPECT_EQ(asked, 1);
+  // A new file changes the folder's time.
+  std::filesystem::last_write_time(scratch.Path(), std::filesystem::last_write_time(scratch.Path()) -
+                                                       std::chrono::seconds(5));
+  std::ofstream(scratch.File("b.bmp")) << "BM";
+  EXPECT_EQ(NamesOf(pictures.In(scratch.Path())), (std::vector<std::string>{"a.bmp", "b.bmp"}));
+  EXPECT_EQ(asked, 2);
 }
 
 TEST(GoSteps, StopAtTheEndsAndNeverLeadToTheFileShown) {
