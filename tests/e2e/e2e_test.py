@@ -561,6 +561,54 @@ def test_view(binaries, samples, work):
             viewer.process.kill()
 
 
+def test_files(binaries, samples, work):
+    """A QAV file without extension from the command line, and Save onto an existing file: the
+    question comes before anything is written, and No keeps the file."""
+    folder = os.path.join(work, "files")
+    os.mkdir(folder)
+    plain = os.path.join(folder, "coffee")
+    shutil.copy(os.path.join(samples, "coffee-rle-8bit.qav"), plain)
+    existing = os.path.join(folder, "existing.bmp")
+    shutil.copy(os.path.join(samples, "chelsea-1bit.bmp"), existing)
+    with open(existing, "rb") as file:
+        kept = file.read()
+    reference = qavconv(binaries, plain, os.path.join(work, "coffee.bmp"))
+    viewer = Viewer(binaries, folder, [plain])
+    try:
+        viewer.shows(reference, work)
+        check(True, "qavshow FILE shows a QAV file that has no extension")
+        for answer in ("n", "y"):
+            viewer.menu("f", "s")
+            dialog = wait_window("Save As")
+            focus(dialog)
+            keys("ctrl+a")
+            type_text(existing)
+            keys("Return")
+            question = wait_window("Save As", exclude=[dialog])
+            with open(existing, "rb") as file:
+                check(file.read() == kept, "the question comes before the file is touched")
+            focus(question)
+            keys(answer)
+            wait_window_gone(question)
+            if answer == "n":
+                check(dialog in windows_named("Save As"), "No leaves the dialog up for another name")
+                focus(dialog)
+                keys("Escape")
+                wait_window_gone(dialog)
+                with open(existing, "rb") as file:
+                    check(file.read() == kept, "No keeps the existing file as it was")
+            else:
+                wait_window_gone(dialog)
+                wait_for("the replaced file", lambda: image_pixels(existing) == image_pixels(reference))
+                check(True, "Yes replaces the file with the shown picture")
+        viewer.press("ctrl+q")
+        check(viewer.process.wait(30) == 0, "the viewer ends")
+        viewer = None
+    finally:
+        if viewer:
+            viewer.process.kill()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
@@ -586,6 +634,7 @@ def main():
         viewer = None
         test_keys(binaries, samples, work)
         test_view(binaries, samples, work)
+        test_files(binaries, samples, work)
         return 0
     except Failure as failure:
         print("FAILED:", failure)
