@@ -1,7 +1,10 @@
 #include "app/app_icon.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,11 +38,33 @@ QImage DrawIcon(int side) {
   return icon;
 }
 
+constexpr int kLargestDrawnSide = 32;
+
+// The sizes above the drawn ones from the icon installed under the desktop file name, looked up
+// in the icon theme as the desktop looks up the menu entry's icon. Nothing when the program
+// runs without a desktop file name or without its installed icon (from a build tree).
+// Smallest first: the icon theme lists its sizes in no set order, and X11 takes the images of a
+// window icon in order only as long as they fit into one request (a 256 pixel image does not).
+void AddInstalledLargerSizes(QIcon* icon) {
+  const QString name = QGuiApplication::desktopFileName();
+  if (name.isEmpty())
+    return;
+  const QIcon installed = QIcon::fromTheme(name);
+  QList<QSize> sizes = installed.availableSizes();
+  std::sort(sizes.begin(), sizes.end(),
+            [](const QSize& a, const QSize& b) { return a.width() < b.width(); });
+  for (const QSize& size : sizes) {
+    if (size.width() > kLargestDrawnSide && size.height() > kLargestDrawnSide)
+      icon->addPixmap(installed.pixmap(size));
+  }
+}
+
 }  // namespace
 
 QIcon MakeApplicationIcon() {
   QIcon icon;
-  icon.addPixmap(QPixmap::fromImage(DrawIcon(32)));
+  icon.addPixmap(QPixmap::fromImage(DrawIcon(kLargestDrawnSide)));
   icon.addPixmap(QPixmap::fromImage(DrawIcon(16)));
+  AddInstalledLargerSizes(&icon);
   return icon;
 }

@@ -5,7 +5,7 @@
 #include <exception>
 #include <new>
 
-#include "surface/graphic_errors.h"
+#include "app/viewer/graphic_errors.h"
 
 void ShowErrorBox(QWidget* parent, const QString& message, const QString& detail) {
   QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message,

@@ -23,6 +23,14 @@ const TBitmap* ShownPicture(const TPicture& picture) {
   return shown != nullptr && !shown->Empty() ? shown : nullptr;
 }
 
+
+// A turn that fails leaves an empty picture, which the error box explains.
+void Turn(TBitmap& picture, TTurn turn) {
+  const QavStatus turned = TurnPicture(picture, turn);
+  if (!turned.IsOk())
+    throw Exception("Cannot turn the picture", QavSentence(turned));
+}
+
 }  // namespace
 
 void TForm1::CreateEditMenu() {
@@ -80,11 +88,11 @@ void TForm1::Paste1Click() {
 }
 
 void TForm1::RotateRight1Click() {
-  EditPicture([](TBitmap& picture) { TurnPicture(picture, TTurn::Clockwise); });
+  EditPicture([](TBitmap& picture) { Turn(picture, TTurn::Clockwise); });
 }
 
 void TForm1::RotateLeft1Click() {
-  EditPicture([](TBitmap& picture) { TurnPicture(picture, TTurn::Anticlockwise); });
+  EditPicture([](TBitmap& picture) { Turn(picture, TTurn::Anticlockwise); });
 }
 
 void TForm1::FlipHorizontally1Click() {

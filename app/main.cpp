@@ -49,6 +49,11 @@ int main(int argc, char** argv) {
   // The title of the program, also the caption of its error boxes. It is the application's
   // name rather than its display name, so that Qt does not append it to every window title.
   QApplication::setApplicationName(QStringLiteral("QAV simple view"));
+  // The name of the menu entry, by which the desktop ties the window to its launcher: Wayland
+  // takes it as the window's application ID, and the window icon finds the installed icon by
+  // it. X11 docks match the window's class instead, "qavshow" after the program, which the
+  // entry gives as StartupWMClass.
+  QGuiApplication::setDesktopFileName(QStringLiteral(QAVSHOW_DESKTOP_ID));
   KeepStandardIconsOfStyle();
   // The toolkit has taken its own options (such as -platform) out of argv by now.
   const TCommandLine line = ParseCommandLine(ArgumentsAfterProgram(argc, argv));

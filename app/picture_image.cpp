@@ -24,9 +24,9 @@ bool PictureFromImage(const QImage& image, TBitmap& target) {
   if (words.isNull())
     return false;
   TBitmap picture;
-  picture.SetPixelFormat(pf24bit);
-  picture.SetHeight(words.height());
-  picture.SetWidth(words.width());
+  if (!picture.SetPixelFormat(pf24bit).IsOk() || !picture.SetHeight(words.height()).IsOk() ||
+      !picture.SetWidth(words.width()).IsOk())
+    return false;
   for (int y = 0; y < words.height(); ++y) {
     const auto* colours = reinterpret_cast<const QRgb*>(words.constScanLine(y));
     uint8_t* bgr = picture.RowData(y);
@@ -53,7 +53,7 @@ bool ReadPictureWithQt(std::span<const uint8_t> bytes, TBitmap& target, std::str
   reader.setAllocationLimit(static_cast<int>(kMaxImagePixels * 4 >> 20));
   const QSize size = reader.size();
   if (size.isValid() && !WithinImageLimits(size.width(), size.height())) {
-    *reason = BitmapSizeProblem(size.width(), size.height());
+    *reason = QavSentence(CheckBitmapSize(size.width(), size.height()));
     return false;
   }
   const QImage image = reader.read();

@@ -11,12 +11,11 @@ uint64_t PaddedRowBytes(uint64_t width, int bitsPerPixel) {
   return (width * static_cast<uint64_t>(bitsPerPixel) + 31) / 32 * 4;
 }
 
-std::string BitmapSizeProblem(int64_t width, int64_t height) {
+QavStatus CheckBitmapSize(int64_t width, int64_t height) {
   const std::string size = std::to_string(width) + " x " + std::to_string(height);
   if (width < 0 || height < 0)
-    return "the size " + size + " is negative";
-  if (WithinImageLimits(width, height))
-    return {};
-  return "the size " + size + " is above this viewer's limit of " + std::to_string(kMaxImageSide) +
-         " pixels a side and " + std::to_string(kMaxImagePixels) + " pixels in all";
+    return QavStatus(QavCode::NegativeSize, size);
+  if (!WithinImageLimits(width, height))
+    return QavStatus(QavCode::SizeOverLimit, size);
+  return QavStatus::Ok();
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/status.h"
+
 // A picture has at most 65535 pixels a side (the largest GIF side) and 64 Mi pixels in all
 // (8192 x 8192), so a 65535 x 1 picture is made but a 65535 x 65535 one is not.
 inline constexpr int64_t kMaxImageSide = 65535;
@@ -21,5 +23,5 @@ bool WithinImageLimits(int64_t width, int64_t height);
 // Bytes of one row of the given width: the packed pixels padded to a multiple of 4.
 uint64_t PaddedRowBytes(uint64_t width, int bitsPerPixel);
 
-// Empty when a bitmap of this size is within the limit, else the reason in words.
-std::string BitmapSizeProblem(int64_t width, int64_t height);
+// Ok when a bitmap of this size is within the limit, else NegativeSize or SizeOverLimit.
+QavStatus CheckBitmapSize(int64_t width, int64_t height);

@@ -67,3 +67,8 @@ QavStatus ReadRegularFile(const std::string& path, uint64_t maxBytes, FileBytes*
   bytes->data.reset(new uint8_t[size > 0 ? size : 1]);
   return ReadUpTo(file.fd, bytes->data.get(), static_cast<size_t>(size), &bytes->size);
 }
+
+std::string FileNamePart(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}

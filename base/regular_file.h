@@ -21,3 +21,6 @@ struct FileBytes {
 // CannotOpen, NotRegularFile, FileTooLarge (more than maxBytes) or ReadFailed; on success
 // *bytes holds the file as it was when read (shorter if it shrank meanwhile).
 QavStatus ReadRegularFile(const std::string& path, uint64_t maxBytes, FileBytes* bytes);
+
+// The last component of a path, which names a file in messages.
+std::string FileNamePart(const std::string& path);

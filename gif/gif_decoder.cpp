@@ -19,11 +19,6 @@ GifRgb ComposedGif::PixelAt(int x, int y) const {
 
 namespace {
 
-[[noreturn]] void Fail(GifDecodeStatus status, int imageNumber, int64_t first = 0,
-                       int64_t second = 0) {
-  throw GifDecodeError(status, imageNumber, first, second);
-}
-
 GifRgb BackgroundColour(const GifScreen& screen) {
   if (screen.backgroundIndex < static_cast<int>(screen.globalTable.size())) {
     return screen.globalTable[static_cast<size_t>(screen.backgroundIndex)];
@@ -31,11 +26,30 @@ GifRgb BackgroundColour(const GifScreen& screen) {
   return {};
 }
 
-void CheckArea(uint64_t width, uint64_t height, const GifDecodeLimits& limits,
-               GifDecodeStatus status, int imageNumber) {
-  if (width * height > limits.maxPixels) {
-    Fail(status, imageNumber, static_cast<int64_t>(width), static_cast<int64_t>(height));
-  }
+std::string Number(uint64_t value) {
+  return std::to_string(value);
+}
+
+QavStatus CheckScreenArea(uint64_t width, uint64_t height, const GifDecodeLimits& limits) {
+  if (width * height > limits.maxPixels)
+    return QavStatus(QavCode::GifScreenTooLarge,
+                     {Number(width), Number(height), Number(limits.maxPixels)});
+  return QavStatus::Ok();
+}
+
+QavStatus CheckImageArea(const GifImageRecord& image, int imageNumber,
+                         const GifDecodeLimits& limits) {
+  const auto width = static_cast<uint64_t>(image.width);
+  const auto height = static_cast<uint64_t>(image.height);
+  if (width * height > limits.maxPixels)
+    return QavStatus(QavCode::GifImageTooLarge,
+                     {Number(static_cast<uint64_t>(imageNumber)), Number(width), Number(height),
+                      Number(limits.maxPixels)});
+  return QavStatus::Ok();
+}
+
+std::string ImageNumber(int imageNumber) {
+  return std::to_string(imageNumber);
 }
 
 // How many of the image's pixels, in stored order, must be decoded until every row that
@@ -53,25 +67,29 @@ uint64_t PixelsUntilLastVisibleRow(const GifImageRecord& image, const GifArea& v
 class PictureComposer {
  public:
   PictureComposer(const GifScreen& screen, GifDecodeLimits limits)
-      : screen_(screen), limits_(limits), background_(BackgroundColour(screen)) {
-    if (screen.width > 0 && screen.height > 0) {
-      CheckArea(static_cast<uint64_t>(screen.width), static_cast<uint64_t>(screen.height), limits_,
-                GifDecodeStatus::kScreenTooLarge, 0);
-    }
+      : screen_(screen), limits_(limits), background_(BackgroundColour(screen)) {}
+
+  // The screen's own size against the bound, before any image.
+  QavStatus CheckScreen() const {
+    if (screen_.width > 0 && screen_.height > 0)
+      return CheckScreenArea(static_cast<uint64_t>(screen_.width),
+                             static_cast<uint64_t>(screen_.height), limits_);
+    return QavStatus::Ok();
   }
 
   // Draws one image and applies its disposal unless it ends the picture. Damage to the pixel
-  // data is kept, not raised: the images after it may still show. False, with nothing done,
-  // when the image would take the work past the bound.
-  bool Compose(const GifImageRecord& image, int imageNumber, bool endsPicture);
+  // data is kept, not returned: the images after it may still show. *drawn is false, with
+  // nothing done, when the image would take the work past the bound.
+  QavStatus Compose(const GifImageRecord& image, int imageNumber, bool endsPicture, bool* drawn);
 
   bool ShowsAnything() const { return rowDecoded_; }
-  const std::optional<GifDecodeError>& FirstDamage() const { return firstDamage_; }
-  ComposedGif Finish();
+  const std::optional<QavStatus>& FirstDamage() const { return firstDamage_; }
+  QavStatus Finish(ComposedGif* picture);
 
  private:
-  GifCanvas& CanvasFor(const GifImageRecord& image);
-  std::span<const GifRgb> TableOf(const GifImageRecord& image, int imageNumber) const;
+  QavStatus CanvasFor(const GifImageRecord& image, GifCanvas** canvas);
+  QavStatus TableOf(const GifImageRecord& image, int imageNumber,
+                    std::span<const GifRgb>* table) const;
   void NoteDamage(LzwOutcome outcome, const GifImageRecord& image, int imageNumber);
 
   const GifScreen& screen_;
@@ -82,34 +100,36 @@ class PictureComposer {
   uint64_t decodedPixels_ = 0;
   uint64_t pixelWork_ = 0;
   bool rowDecoded_ = false;
-  std::optional<GifDecodeError> firstDamage_;
+  std::optional<QavStatus> firstDamage_;
 };
 
 // The canvas is made at the first image with pixels, when a screen of no pixels takes its size.
-GifCanvas& PictureComposer::CanvasFor(const GifImageRecord& image) {
+QavStatus PictureComposer::CanvasFor(const GifImageRecord& image, GifCanvas** canvas) {
   if (!canvas_) {
     int width = screen_.width;
     int height = screen_.height;
     if (width == 0 || height == 0) {
       width = image.left + image.width;
       height = image.top + image.height;
-      CheckArea(static_cast<uint64_t>(width), static_cast<uint64_t>(height), limits_,
-                GifDecodeStatus::kScreenTooLarge, 0);
+      QAV_RETURN_IF_FAILED(
+          CheckScreenArea(static_cast<uint64_t>(width), static_cast<uint64_t>(height), limits_));
     }
     canvas_.emplace(width, height, background_);
   }
-  return *canvas_;
+  *canvas = &*canvas_;
+  return QavStatus::Ok();
 }
 
-std::span<const GifRgb> PictureComposer::TableOf(const GifImageRecord& image,
-                                                 int imageNumber) const {
+QavStatus PictureComposer::TableOf(const GifImageRecord& image, int imageNumber,
+                                   std::span<const GifRgb>* table) const {
   if (image.hasLocalTable) {
-    return image.localTable;
+    *table = image.localTable;
+  } else if (screen_.hasGlobalTable) {
+    *table = screen_.globalTable;
+  } else {
+    return QavStatus(QavCode::GifNoColourTable, ImageNumber(imageNumber));
   }
-  if (screen_.hasGlobalTable) {
-    return screen_.globalTable;
-  }
-  Fail(GifDecodeStatus::kNoColourTable, imageNumber);
+  return QavStatus::Ok();
 }
 
 void PictureComposer::NoteDamage(LzwOutcome outcome, const GifImageRecord& image, int imageNumber) {
@@ -118,33 +138,40 @@ void PictureComposer::NoteDamage(LzwOutcome outcome, const GifImageRecord& image
   if (firstRowComplete || firstDamage_) {
     return;
   }
-  const GifDecodeStatus status =
-      outcome.end == LzwEnd::kBadCode ? GifDecodeStatus::kBadLzwCode : GifDecodeStatus::kNoPixelRow;
-  firstDamage_.emplace(status, imageNumber, 0, 0);
+  const QavCode code =
+      outcome.end == LzwEnd::kBadCode ? QavCode::GifBadCode : QavCode::GifNoPixelRow;
+  firstDamage_.emplace(code, ImageNumber(imageNumber));
 }
 
-bool PictureComposer::Compose(const GifImageRecord& image, int imageNumber, bool endsPicture) {
+QavStatus PictureComposer::Compose(const GifImageRecord& image, int imageNumber, bool endsPicture,
+                                   bool* drawn) {
+  *drawn = true;
   if (image.width == 0 || image.height == 0) {
-    return true;
+    return QavStatus::Ok();
   }
-  CheckArea(static_cast<uint64_t>(image.width), static_cast<uint64_t>(image.height), limits_,
-            GifDecodeStatus::kImageTooLarge, imageNumber);
-  const std::span<const GifRgb> table = TableOf(image, imageNumber);
+  QAV_RETURN_IF_FAILED(CheckImageArea(image, imageNumber, limits_));
+  std::span<const GifRgb> table;
+  QAV_RETURN_IF_FAILED(TableOf(image, imageNumber, &table));
   if (image.minCodeSize < kLzwSmallestCodeSize || image.minCodeSize > kLzwLargestCodeSize) {
-    Fail(GifDecodeStatus::kBadLzwCodeSize, imageNumber, image.minCodeSize);
+    return QavStatus(QavCode::GifBadCodeSize,
+                     {ImageNumber(imageNumber), std::to_string(image.minCodeSize),
+                      std::to_string(kLzwSmallestCodeSize), std::to_string(kLzwLargestCodeSize)});
   }
-  GifCanvas& canvas = CanvasFor(image);
+  GifCanvas* canvasInUse = nullptr;
+  QAV_RETURN_IF_FAILED(CanvasFor(image, &canvasInUse));
+  GifCanvas& canvas = *canvasInUse;
   const GifArea area = canvas.Clip(image.left, image.top, image.width, image.height);
   const uint64_t wanted = PixelsUntilLastVisibleRow(image, area);
   if (wanted == 0) {
-    return true;  // nothing of it shows, and so nothing of it needs disposing either
+    return QavStatus::Ok();  // nothing of it shows, and so nothing of it needs disposing either
   }
   // Decoding, drawing, and at most saving and restoring or clearing the area.
   const uint64_t areaPixels =
       static_cast<uint64_t>(area.width) * static_cast<uint64_t>(area.height);
   const uint64_t work = wanted + areaPixels * 3;
   if (pixelWork_ + work > limits_.maxPixelWork) {
-    return false;
+    *drawn = false;
+    return QavStatus::Ok();
   }
   pixelWork_ += work;
   canvas.UseTable(table, image.control.transparentIndex);
@@ -169,55 +196,62 @@ bool PictureComposer::Compose(const GifImageRecord& image, int imageNumber, bool
                  outcome.pixels});
   }
   if (endsPicture) {
-    return true;
+    return QavStatus::Ok();
   }
   if (image.control.disposal == GifDisposal::kRestoreBackground) {
     canvas.ClearArea(area);
   } else if (image.control.disposal == GifDisposal::kRestorePrevious) {
     canvas.RestoreArea(area, previous);
   }
-  return true;
+  return QavStatus::Ok();
 }
 
-ComposedGif PictureComposer::Finish() {
+QavStatus PictureComposer::Finish(ComposedGif* picture) {
   if (!canvas_) {
     if (screen_.width == 0 || screen_.height == 0) {
-      Fail(GifDecodeStatus::kNothingToShow, 0);
+      return QavStatus(QavCode::GifNothingToShow);
     }
     canvas_.emplace(screen_.width, screen_.height, background_);
   }
-  ComposedGif picture = std::move(*canvas_).Finish();
-  picture.decodedPixels = decodedPixels_;
-  return picture;
+  *picture = std::move(*canvas_).Finish();
+  picture->decodedPixels = decodedPixels_;
+  return QavStatus::Ok();
+}
+
+// Composes the images in turn up to the one that ends the picture. A fault in the file's
+// structure ends the walk: it is the file's refusal only when nothing decoded before it shows.
+QavStatus ComposeImages(GifRecordReader& reader, PictureComposer& composer, int* imagesRead) {
+  GifImageRecord image;
+  // Each image read consumes bytes of the file, so this ends with the file.
+  for (int imageNumber = 1;; ++imageNumber) {
+    bool found = false;
+    QavStatus status = reader.NextImage(image, imageNumber, &found);
+    bool drawn = true;
+    const bool endsPicture = found && image.control.delay != 0;
+    if (status.IsOk() && found)
+      status = composer.Compose(image, imageNumber, endsPicture, &drawn);
+    if (!status.IsOk())
+      return composer.ShowsAnything() ? QavStatus::Ok() : status;
+    *imagesRead = found ? imageNumber : imageNumber - 1;
+    if (!found || !drawn || endsPicture)
+      return QavStatus::Ok();
+  }
 }
 
 }  // namespace
 
-ComposedGif DecodeGifPicture(const uint8_t* data, size_t size, GifDecodeLimits limits) {
-  GifRecordReader reader(std::span<const uint8_t>(data, data == nullptr ? 0 : size));
-  const GifScreen screen = reader.ReadScreen();
+QavStatus DecodeGifPicture(std::span<const uint8_t> bytes, ComposedGif* picture,
+                           GifDecodeLimits limits) {
+  GifRecordReader reader(bytes);
+  GifScreen screen;
+  QAV_RETURN_IF_FAILED(reader.ReadScreen(&screen));
   PictureComposer composer(screen, limits);
-  GifImageRecord image;
-  int imageNumber = 1;
-  try {
-    // Each image read consumes bytes of the file, so this ends with the file.
-    for (; reader.NextImage(image, imageNumber); ++imageNumber) {
-      const bool endsPicture = image.control.delay != 0;
-      if (!composer.Compose(image, imageNumber, endsPicture) || endsPicture) {
-        break;
-      }
-    }
-  } catch (const GifDecodeError&) {
-    // A fault in the file's structure ends the walk; what was decoded before it still shows.
-    if (!composer.ShowsAnything()) {
-      throw;
-    }
-  }
-  if (!composer.ShowsAnything() && composer.FirstDamage()) {
-    throw *composer.FirstDamage();
-  }
-  if (imageNumber == 1 && reader.RanOut()) {
-    Fail(GifDecodeStatus::kTruncated, 1, static_cast<int64_t>(GifPlace::kBeforeFirstImage));
-  }
-  return composer.Finish();
+  QAV_RETURN_IF_FAILED(composer.CheckScreen());
+  int imagesRead = 0;
+  QAV_RETURN_IF_FAILED(ComposeImages(reader, composer, &imagesRead));
+  if (!composer.ShowsAnything() && composer.FirstDamage())
+    return *composer.FirstDamage();
+  if (imagesRead == 0 && reader.RanOut())
+    return GifCutShortAt(GifPlace::kBeforeFirstImage, 1);
+  return composer.Finish(picture);
 }

@@ -25,11 +25,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <string>
+#include <span>
 #include <vector>
 
 #include "base/limits.h"
+#include "base/status.h"
 
 struct GifRgb {
   uint8_t red = 0;
@@ -54,48 +54,6 @@ struct ComposedGif {
   GifRgb PixelAt(int x, int y) const;
 };
 
-// Why a file was refused. The codes are stable; the words for people are made by the program.
-enum class GifDecodeStatus {
-  kNotGif,          // no GIF signature; first: the file's size
-  kTruncated,       // the file ends inside a block; first: the GifPlace
-  kNothingToShow,   // a screen of no pixels and no image with pixels
-  kScreenTooLarge,  // first x second pixels exceed the bound
-  kImageTooLarge,   // an image of first x second pixels exceeds the bound
-  kNoColourTable,   // an image has neither a local nor a global colour table
-  kBadLzwCodeSize,  // first: the image's minimum code size
-  kBadLzwCode,      // the image data holds a code that is not in the table
-  kNoPixelRow,      // the image data ends before one row of pixels is complete
-};
-
-// Where in the file a truncation was found.
-enum class GifPlace {
-  kScreenDescriptor,
-  kGlobalTable,
-  kExtension,
-  kImageDescriptor,
-  kLocalTable,
-  kPixelData,
-  kBeforeFirstImage,  // after the last whole block, with no image and no trailer
-};
-
-class GifDecodeError : public std::exception {
- public:
-  GifDecodeError(GifDecodeStatus status, int imageNumber, int64_t first, int64_t second)
-      : status_(status), imageNumber_(imageNumber), first_(first), second_(second) {}
-  GifDecodeStatus Status() const { return status_; }
-  // The image the fault lies in, counted from 1; 0 for the file's header.
-  int ImageNumber() const { return imageNumber_; }
-  int64_t First() const { return first_; }
-  int64_t Second() const { return second_; }
-  const char* what() const noexcept override { return "the GIF file cannot be decoded"; }
-
- private:
-  GifDecodeStatus status_;
-  int imageNumber_;
-  int64_t first_;
-  int64_t second_;
-};
-
 struct GifDecodeLimits {
   // Bounds the logical screen and each image: the limit every reader keeps; GIF sizes go up
   // to 65535 x 65535.
@@ -106,5 +64,7 @@ struct GifDecodeLimits {
   uint64_t maxPixelWork = uint64_t{1} << 30;
 };
 
-// Decodes the picture of the GIF file held in data[0, size). Throws GifDecodeError.
-ComposedGif DecodeGifPicture(const uint8_t* data, size_t size, GifDecodeLimits limits = {});
+// Decodes the picture of the GIF file held in bytes into *picture, or says with a Gif* code
+// why the file cannot be shown.
+QavStatus DecodeGifPicture(std::span<const uint8_t> bytes, ComposedGif* picture,
+                           GifDecodeLimits limits = {});

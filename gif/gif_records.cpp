@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -10,11 +11,6 @@ constexpr uint8_t kImageSeparator = 0x2C;
 constexpr uint8_t kGraphicControlLabel = 0xF9;
 constexpr int kTableFlag = 0x80;
 constexpr int kInterlaceFlag = 0x40;
-
-[[noreturn]] void Fail(GifDecodeStatus status, int imageNumber, int64_t first = 0,
-                       int64_t second = 0) {
-  throw GifDecodeError(status, imageNumber, first, second);
-}
 
 GifDisposal DisposalOf(int flags) {
   switch ((flags >> 2) & 7) {
@@ -31,130 +27,148 @@ GifDisposal DisposalOf(int flags) {
 
 }  // namespace
 
-void GifRecordReader::Require(size_t count, GifPlace place, int imageNumber) const {
-  if (!Has(count)) {
-    Fail(GifDecodeStatus::kTruncated, imageNumber, static_cast<int64_t>(place));
+QavStatus GifCutShortAt(GifPlace place, int imageNumber) {
+  const std::string image = "image " + std::to_string(imageNumber);
+  switch (place) {
+    case GifPlace::kScreenDescriptor:
+      return QavStatus(QavCode::GifCutShort, "inside the screen descriptor");
+    case GifPlace::kGlobalTable:
+      return QavStatus(QavCode::GifCutShort, "inside the global colour table");
+    case GifPlace::kExtension:
+      return QavStatus(QavCode::GifCutShort, "inside an extension block before " + image);
+    case GifPlace::kImageDescriptor:
+      return QavStatus(QavCode::GifCutShort, "inside the descriptor of " + image);
+    case GifPlace::kLocalTable:
+      return QavStatus(QavCode::GifCutShort, "inside the colour table of " + image);
+    case GifPlace::kPixelData:
+      return QavStatus(QavCode::GifCutShort, "at the start of the pixel data of " + image);
+    case GifPlace::kBeforeFirstImage:
+      return QavStatus(QavCode::GifCutShort, "before its first image");
   }
+  return QavStatus(QavCode::GifCutShort, "inside a block");
 }
 
-int GifRecordReader::Word() {
-  const int low = Byte();
-  return low | (Byte() << 8);
-}
-
-std::vector<GifRgb> GifRecordReader::ReadTable(int flags, GifPlace place, int imageNumber) {
+QavStatus GifRecordReader::ReadTable(int flags, GifPlace place, int imageNumber,
+                                     std::vector<GifRgb>* table) {
   const size_t entries = size_t{2} << (flags & 7);
-  Require(entries * 3, place, imageNumber);
-  std::vector<GifRgb> table(entries);
-  for (GifRgb& colour : table) {
-    colour.red = Byte();
-    colour.green = Byte();
-    colour.blue = Byte();
+  const uint8_t* rgb = in_.Take(entries * 3);
+  if (rgb == nullptr)
+    return GifCutShortAt(place, imageNumber);
+  table->resize(entries);
+  for (GifRgb& colour : *table) {
+    colour = {rgb[0], rgb[1], rgb[2]};
+    rgb += 3;
   }
-  return table;
+  return QavStatus::Ok();
 }
 
-GifScreen GifRecordReader::ReadScreen() {
-  if (!Has(6) || (std::memcmp(bytes_.data(), "GIF87a", 6) != 0 &&
-                  std::memcmp(bytes_.data(), "GIF89a", 6) != 0)) {
-    Fail(GifDecodeStatus::kNotGif, 0, static_cast<int64_t>(bytes_.size()));
-  }
-  position_ = 6;
-  Require(7, GifPlace::kScreenDescriptor, 0);
-  GifScreen screen;
-  screen.width = Word();
-  screen.height = Word();
-  const int flags = Byte();
-  screen.backgroundIndex = Byte();
-  Byte();  // pixel aspect ratio, which the picture does not use
+QavStatus GifRecordReader::ReadScreen(GifScreen* screen) {
+  const uint8_t* signature = in_.Take(6);
+  if (signature == nullptr ||
+      (std::memcmp(signature, "GIF87a", 6) != 0 && std::memcmp(signature, "GIF89a", 6) != 0))
+    return QavStatus(in_.Size() == 0 ? QavCode::GifEmpty : QavCode::GifNotGif);
+  const uint8_t* descriptor = in_.Take(7);
+  if (descriptor == nullptr)
+    return GifCutShortAt(GifPlace::kScreenDescriptor, 0);
+  screen->width = LoadLe16(descriptor);
+  screen->height = LoadLe16(descriptor + 2);
+  const int flags = descriptor[4];
+  screen->backgroundIndex = descriptor[5];
+  // descriptor[6], the pixel aspect ratio, does not change the picture.
   if (flags & kTableFlag) {
-    screen.hasGlobalTable = true;
-    screen.globalTable = ReadTable(flags, GifPlace::kGlobalTable, 0);
+    screen->hasGlobalTable = true;
+    return ReadTable(flags, GifPlace::kGlobalTable, 0, &screen->globalTable);
   }
-  return screen;
+  return QavStatus::Ok();
 }
 
-void GifRecordReader::SkipSubBlocks(int imageNumber) {
+QavStatus GifRecordReader::SkipSubBlocks(int imageNumber) {
   // Each pass moves past at least the length byte, so this ends with the bytes.
   for (;;) {
-    Require(1, GifPlace::kExtension, imageNumber);
-    const size_t length = Byte();
-    if (length == 0) {
-      return;
-    }
-    Require(length, GifPlace::kExtension, imageNumber);
-    position_ += length;
+    const uint8_t* length = in_.Take(1);
+    if (length == nullptr)
+      return GifCutShortAt(GifPlace::kExtension, imageNumber);
+    if (*length == 0)
+      return QavStatus::Ok();
+    if (!in_.Skip(*length))
+      return GifCutShortAt(GifPlace::kExtension, imageNumber);
   }
 }
 
-void GifRecordReader::ReadExtension(GifControl& control, int imageNumber) {
-  Require(1, GifPlace::kExtension, imageNumber);
-  const uint8_t label = Byte();
-  if (label == kGraphicControlLabel && Has(1) && bytes_[position_] >= 4) {
-    Require(6, GifPlace::kExtension, imageNumber);
-    const size_t length = Byte();
-    const int flags = Byte();
+QavStatus GifRecordReader::ReadExtension(GifControl& control, int imageNumber) {
+  const uint8_t* label = in_.Take(1);
+  if (label == nullptr)
+    return GifCutShortAt(GifPlace::kExtension, imageNumber);
+  const std::span<const uint8_t> rest = in_.Rest();
+  if (*label == kGraphicControlLabel && !rest.empty() && rest[0] >= 4) {
+    // The block's five bytes and at least the byte after them must be there.
+    if (!in_.Has(6))
+      return GifCutShortAt(GifPlace::kExtension, imageNumber);
+    const uint8_t* block = in_.Take(5);
+    const size_t length = block[0];
+    const int flags = block[1];
     control.disposal = DisposalOf(flags);
-    control.delay = Word();
-    const int transparent = Byte();
-    control.transparentIndex = (flags & 1) ? transparent : -1;
-    Require(length - 4, GifPlace::kExtension, imageNumber);
-    position_ += length - 4;
+    control.delay = LoadLe16(block + 2);
+    control.transparentIndex = (flags & 1) ? block[4] : -1;
+    if (!in_.Skip(length - 4))
+      return GifCutShortAt(GifPlace::kExtension, imageNumber);
   }
-  SkipSubBlocks(imageNumber);
+  return SkipSubBlocks(imageNumber);
 }
 
 void GifRecordReader::JoinDataSubBlocks(std::vector<uint8_t>& data) {
   data.clear();
   // The rest of the file bounds the data: one allocation, and only the pages the data fills
   // are ever touched.
-  data.reserve(bytes_.size() - position_);
+  data.reserve(in_.Remaining());
   // A file that ends inside the data keeps what is there: the decoder shows what it decodes.
-  while (Has(1)) {
-    const size_t length = Byte();
-    if (length == 0) {
-      return;
-    }
-    const size_t available = std::min(length, bytes_.size() - position_);
-    data.insert(data.end(), bytes_.begin() + static_cast<ptrdiff_t>(position_),
-                bytes_.begin() + static_cast<ptrdiff_t>(position_ + available));
-    position_ += available;
+  for (const uint8_t* length = in_.Take(1); length != nullptr && *length != 0;
+       length = in_.Take(1)) {
+    const std::span<const uint8_t> block =
+        in_.Rest().first(std::min<size_t>(*length, in_.Remaining()));
+    data.insert(data.end(), block.begin(), block.end());
+    (void)in_.Skip(block.size());  // within the bytes by construction
   }
 }
 
-void GifRecordReader::ReadImage(GifImageRecord& image, int imageNumber) {
-  Require(9, GifPlace::kImageDescriptor, imageNumber);
-  image.left = Word();
-  image.top = Word();
-  image.width = Word();
-  image.height = Word();
-  const int flags = Byte();
+QavStatus GifRecordReader::ReadImage(GifImageRecord& image, int imageNumber) {
+  const uint8_t* descriptor = in_.Take(9);
+  if (descriptor == nullptr)
+    return GifCutShortAt(GifPlace::kImageDescriptor, imageNumber);
+  image.left = LoadLe16(descriptor);
+  image.top = LoadLe16(descriptor + 2);
+  image.width = LoadLe16(descriptor + 4);
+  image.height = LoadLe16(descriptor + 6);
+  const int flags = descriptor[8];
   image.interlaced = (flags & kInterlaceFlag) != 0;
   image.hasLocalTable = (flags & kTableFlag) != 0;
   image.localTable.clear();
-  if (image.hasLocalTable) {
-    image.localTable = ReadTable(flags, GifPlace::kLocalTable, imageNumber);
-  }
-  Require(1, GifPlace::kPixelData, imageNumber);
-  image.minCodeSize = Byte();
+  if (image.hasLocalTable)
+    QAV_RETURN_IF_FAILED(ReadTable(flags, GifPlace::kLocalTable, imageNumber, &image.localTable));
+  const uint8_t* minCodeSize = in_.Take(1);
+  if (minCodeSize == nullptr)
+    return GifCutShortAt(GifPlace::kPixelData, imageNumber);
+  image.minCodeSize = *minCodeSize;
   JoinDataSubBlocks(image.data);
+  return QavStatus::Ok();
 }
 
-bool GifRecordReader::NextImage(GifImageRecord& image, int imageNumber) {
+QavStatus GifRecordReader::NextImage(GifImageRecord& image, int imageNumber, bool* found) {
+  *found = false;
   GifControl control;
   // Each pass consumes at least one byte, so this ends with the bytes.
-  while (Has(1)) {
-    const uint8_t introducer = Byte();
-    if (introducer == kExtensionIntroducer) {
-      ReadExtension(control, imageNumber);
-    } else if (introducer == kImageSeparator) {
-      ReadImage(image, imageNumber);
+  for (const uint8_t* introducer = in_.Take(1); introducer != nullptr; introducer = in_.Take(1)) {
+    if (*introducer == kExtensionIntroducer) {
+      QAV_RETURN_IF_FAILED(ReadExtension(control, imageNumber));
+    } else if (*introducer == kImageSeparator) {
+      QAV_RETURN_IF_FAILED(ReadImage(image, imageNumber));
       image.control = control;
-      return true;
+      *found = true;
+      return QavStatus::Ok();
     } else {
-      return false;  // the trailer (0x3B), or bytes that start no block
+      return QavStatus::Ok();  // the trailer (0x3B), or bytes that start no block
     }
   }
   ranOut_ = true;
-  return false;
+  return QavStatus::Ok();
 }

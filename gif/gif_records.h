@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "base/byte_cursor.h"
+#include "base/status.h"
 #include "gif/gif_decoder.h"
 
 struct GifScreen {
@@ -41,35 +43,44 @@ struct GifImageRecord {
   std::vector<uint8_t> data;
 };
 
-// Walks the blocks of a GIF file held in memory. Every read is checked against the end of the
-// bytes first; a file that ends inside a block raises GifDecodeError kTruncated naming where.
+// Where in the file a block was cut short.
+enum class GifPlace {
+  kScreenDescriptor,
+  kGlobalTable,
+  kExtension,
+  kImageDescriptor,
+  kLocalTable,
+  kPixelData,
+  kBeforeFirstImage,  // after the last whole block, with no image and no trailer
+};
+
+// GifCutShort naming the place; imageNumber is the image the place belongs to or precedes.
+QavStatus GifCutShortAt(GifPlace place, int imageNumber);
+
+// Walks the blocks of a GIF file held in memory through the one bounded cursor; a file that
+// ends inside a block is refused with GifCutShort naming where.
 class GifRecordReader {
  public:
-  explicit GifRecordReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  explicit GifRecordReader(std::span<const uint8_t> bytes) : in_(bytes) {}
 
   // Reads the signature, the screen descriptor and the global colour table.
-  GifScreen ReadScreen();
+  QavStatus ReadScreen(GifScreen* screen);
 
-  // Reads up to and including the next image. False at the trailer, at the end of the bytes
-  // after a whole block, or at a byte that starts no block (taken, as browsers take it, for
-  // the end of the picture data).
-  bool NextImage(GifImageRecord& image, int imageNumber);
-  // After NextImage gave false: whether the bytes ran out rather than a trailer (or another
+  // Reads up to and including the next image into *image and sets *found. *found is false at
+  // the trailer, at the end of the bytes after a whole block, or at a byte that starts no block
+  // (taken, as browsers take it, for the end of the picture data).
+  QavStatus NextImage(GifImageRecord& image, int imageNumber, bool* found);
+  // After NextImage found none: whether the bytes ran out rather than a trailer (or another
   // byte) ending the blocks.
   bool RanOut() const { return ranOut_; }
 
  private:
-  bool Has(size_t count) const { return bytes_.size() - position_ >= count; }
-  void Require(size_t count, GifPlace place, int imageNumber) const;
-  uint8_t Byte() { return bytes_[position_++]; }
-  int Word();
-  std::vector<GifRgb> ReadTable(int flags, GifPlace place, int imageNumber);
-  void ReadExtension(GifControl& control, int imageNumber);
-  void SkipSubBlocks(int imageNumber);
-  void ReadImage(GifImageRecord& image, int imageNumber);
+  QavStatus ReadTable(int flags, GifPlace place, int imageNumber, std::vector<GifRgb>* table);
+  QavStatus ReadExtension(GifControl& control, int imageNumber);
+  QavStatus SkipSubBlocks(int imageNumber);
+  QavStatus ReadImage(GifImageRecord& image, int imageNumber);
   void JoinDataSubBlocks(std::vector<uint8_t>& data);
 
-  std::span<const uint8_t> bytes_;
-  size_t position_ = 0;
+  ByteCursor in_;
   bool ranOut_ = false;
 };

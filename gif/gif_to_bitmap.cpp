@@ -40,10 +40,10 @@ void FillTrueColourRows(const ComposedGif& picture, TBitmap& bitmap) {
 
 }  // namespace
 
-void FillBitmapFromGif(const ComposedGif& picture, TBitmap& bitmap) {
-  bitmap.SetPixelFormat(picture.IsPaletted() ? pf8bit : pf24bit);
-  bitmap.SetHeight(picture.height);
-  bitmap.SetWidth(picture.width);
+QavStatus FillBitmapFromGif(const ComposedGif& picture, TBitmap& bitmap) {
+  QAV_RETURN_IF_FAILED(bitmap.SetPixelFormat(picture.IsPaletted() ? pf8bit : pf24bit));
+  QAV_RETURN_IF_FAILED(bitmap.SetHeight(picture.height));
+  QAV_RETURN_IF_FAILED(bitmap.SetWidth(picture.width));
   if (picture.IsPaletted()) {
     bitmap.SetPalette(PaletteOf(picture));
     FillPaletteRows(picture, bitmap);
@@ -52,4 +52,5 @@ void FillBitmapFromGif(const ComposedGif& picture, TBitmap& bitmap) {
     bitmap.SetIgnorePalette(true);
     FillTrueColourRows(picture, bitmap);
   }
+  return QavStatus::Ok();
 }

@@ -5,4 +5,5 @@
 #include "gif/gif_decoder.h"
 #include "surface/bitmap.h"
 
-void FillBitmapFromGif(const ComposedGif& picture, TBitmap& bitmap);
+// The composed picture is within the limit every bitmap keeps, so this fails only if it is not.
+QavStatus FillBitmapFromGif(const ComposedGif& picture, TBitmap& bitmap);

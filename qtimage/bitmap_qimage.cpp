@@ -6,7 +6,7 @@
 
 namespace {
 
-QList<QRgb> MonochromeTable(const TBitmap& bitmap) {
+QVector<QRgb> MonochromeTable(const TBitmap& bitmap) {
   if (bitmap.GetPalette() != nullptr)
     return PaletteColourTable(bitmap, 2);
   return {qRgb(0, 0, 0), qRgb(255, 255, 255)};
@@ -37,8 +37,8 @@ QImage ConvertRows(const TBitmap& bitmap, int top, int height) {
 
 }  // namespace
 
-QList<QRgb> PaletteColourTable(const TBitmap& bitmap, int size) {
-  QList<QRgb> table(size, qRgb(0, 0, 0));
+QVector<QRgb> PaletteColourTable(const TBitmap& bitmap, int size) {
+  QVector<QRgb> table(size, qRgb(0, 0, 0));
   if (const TPalette* palette = bitmap.GetPalette()) {
     const auto& entries = palette->Entries();
     for (int i = 0; i < size && i < static_cast<int>(entries.size()); ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 // Turns the rows of a TBitmap into a QImage for painting, for one area at a time.
+// Built for Qt 6 and for Qt 5 alike (colour tables are QVector, the name both versions know).
 
 #include <QImage>
 #include <QRect>
@@ -17,7 +18,7 @@
 QImage BitmapAreaImage(const TBitmap& bitmap, const QRect& area, QRect* covered);
 
 // The bitmap's palette as a colour table of `size` entries; missing entries are black.
-QList<QRgb> PaletteColourTable(const TBitmap& bitmap, int size);
+QVector<QRgb> PaletteColourTable(const TBitmap& bitmap, int size);
 
 // The whole bitmap as a QImage that stays valid on its own: 1-bit and 8-bit palette rows are
 // handed over without a copy (the image takes the bitmap and frees it with its last copy);

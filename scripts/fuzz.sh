@@ -9,11 +9,14 @@
 #
 # Every fuzz_NAME target of the build tree is run, wherever it is defined. Beside the
 # CMakeLists.txt that defines it (AREA), its inputs are read from AREA/seeds/NAME when that
-# folder exists (an area with several targets), otherwise from AREA/seeds, and from
-# AREA/regressions/NAME or AREA/regressions the same way; all are read with their subfolders. A target without seeds is an error. New inputs
-# go to the build tree's corpus/ folder, findings to its findings/ folder: copy a finding into
-# the regressions folder once it is mended, so that every later run replays it. The script
-# ends non-zero when any target found a fault.
+# folder exists (an area with several targets), otherwise from AREA/seeds, and its past
+# findings from AREA/regressions/NAME or AREA/regressions the same way; all are read with their
+# subfolders. A target without seeds is an error. New inputs go to the build tree's corpus/
+# folder, findings to its findings/ folder. Once a finding is mended, make the small input that
+# shows it, name it for what it shows, put it into the regressions folder with a line in AREA's
+# README.md: every later run replays it, and so does the test replay_fuzz_NAME of the plain and
+# sanitizer builds (fuzz/replay_main.cpp). The script ends non-zero when any target found a
+# fault.
 set -euo pipefail
 
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [TARGET...]}

@@ -4,12 +4,12 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
-  qt6-base-dev libgif-dev
+  qt6-base-dev qtbase5-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libdeflate-dev
   xvfb xdotool x11-utils xclip openbox imagemagick python3
   fonts-dejavu-core
   libspng-dev libgdk-pixbuf-2.0-dev libgdk-pixbuf2.0-bin libglib2.0-bin shared-mime-info
-  desktop-file-utils lintian groff-base parallel librsvg2-bin dpkg-dev fakeroot file
+  desktop-file-utils appstream lintian groff-base parallel librsvg2-bin dpkg-dev fakeroot file
 )
 
 missing=()

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/atomic_file.h"
 #include "base/limits.h"
 #include "surface/bitmap_storage.h"
 #include "surface/bmp_reader.h"
 #include "surface/bmp_writer.h"
-#include "surface/file_bytes.h"
-#include "surface/graphic_errors.h"
 
 namespace {
 
@@ -20,28 +19,35 @@ struct Layout {
   TColorMasks masks;
 };
 
-Layout LayoutOf(int ordinal) {
+// False for ordinals without a fixed layout (8, custom, and anything outside 0..8).
+bool LayoutOf(int ordinal, Layout* layout) {
   switch (ordinal) {
     case pfDevice:
-      return {32, true, false, {}};
+      *layout = {32, true, false, {}};
+      return true;
     case pf1bit:
-      return {1, false, false, {}};
+      *layout = {1, false, false, {}};
+      return true;
     case pf4bit:
-      return {4, false, false, {}};
+      *layout = {4, false, false, {}};
+      return true;
     case pf8bit:
-      return {8, false, false, {}};
+      *layout = {8, false, false, {}};
+      return true;
     case pf15bit:
-      return {16, false, false, {}};
+      *layout = {16, false, false, {}};
+      return true;
     case pf16bit:
-      return {16, false, true, {0xF800, 0x07E0, 0x001F}};
+      *layout = {16, false, true, {0xF800, 0x07E0, 0x001F}};
+      return true;
     case pf24bit:
-      return {24, false, false, {}};
+      *layout = {24, false, false, {}};
+      return true;
     case pf32bit:
-      return {32, false, false, {}};
+      *layout = {32, false, false, {}};
+      return true;
     default:
-      throw EInvalidGraphic(kInvalidPixelFormatMessage,
-                            "pixel format " + std::to_string(ordinal) +
-                                " has no fixed layout; only 0 to 7 can be set");
+      return false;
   }
 }
 
@@ -51,12 +57,6 @@ std::shared_ptr<const TPalette> GreyPalette(int bitsPerPixel) {
   if (bitsPerPixel > 8)
     return nullptr;
   return std::make_shared<const TPalette>(GreyRampEntries(bitsPerPixel));
-}
-
-void RefuseSize(int64_t width, int64_t height) {
-  const std::string problem = BitmapSizeProblem(width, height);
-  if (!problem.empty())
-    ThrowInvalidBitmap({}, problem);
 }
 
 }  // namespace
@@ -70,8 +70,8 @@ BitmapStorage& TBitmap::OwnStorage() {
   return *storage_;
 }
 
-void TBitmap::Resize(int width, int height) {
-  RefuseSize(width, height);
+QavStatus TBitmap::Resize(int width, int height) {
+  QAV_RETURN_IF_FAILED(CheckBitmapSize(width, height));
   const BitmapStorage& old = *storage_;
   auto resized = old.CopyLayout();
   resized->width = width;
@@ -81,10 +81,11 @@ void TBitmap::Resize(int width, int height) {
   const int commonRows = old.width == 0 || width == 0 ? 0 : std::min(old.height, height);
   const int commonBytes = std::min(old.bytesPerRow, resized->bytesPerRow);
   for (int row = 0; row < commonRows; ++row)
-    std::memcpy(resized->rows.get() + static_cast<size_t>(row) * resized->bytesPerRow,
-                old.rows.get() + static_cast<size_t>(row) * old.bytesPerRow,
+    std::memcpy(resized->rows + static_cast<size_t>(row) * resized->bytesPerRow,
+                old.rows + static_cast<size_t>(row) * old.bytesPerRow,
                 static_cast<size_t>(commonBytes));
   storage_ = std::move(resized);
+  return QavStatus::Ok();
 }
 
 int TBitmap::GetWidth() const {
@@ -94,14 +95,16 @@ int TBitmap::GetHeight() const {
   return storage_->height;
 }
 
-void TBitmap::SetWidth(int width) {
-  if (width != storage_->width)
-    Resize(width, storage_->height);
+QavStatus TBitmap::SetWidth(int width) {
+  if (width == storage_->width)
+    return QavStatus::Ok();
+  return Resize(width, storage_->height);
 }
 
-void TBitmap::SetHeight(int height) {
-  if (height != storage_->height)
-    Resize(storage_->width, height);
+QavStatus TBitmap::SetHeight(int height) {
+  if (height == storage_->height)
+    return QavStatus::Ok();
+  return Resize(storage_->width, height);
 }
 
 TBitmapFormat TBitmap::GetPixelFormat() const {
@@ -126,13 +129,15 @@ TBitmapFormat TBitmap::GetPixelFormat() const {
   }
 }
 
-void TBitmap::SetPixelFormat(int ordinal) {
-  const Layout layout = LayoutOf(ordinal);
+QavStatus TBitmap::SetPixelFormat(int ordinal) {
+  Layout layout{};
+  if (!LayoutOf(ordinal, &layout))
+    return QavStatus(QavCode::InvalidPixelFormat, std::to_string(ordinal));
   const BitmapStorage& s = *storage_;
   if (layout.bitsPerPixel == s.bitsPerPixel && layout.device == s.device &&
       layout.hasMasks == s.hasMasks && layout.masks == s.masks)
-    return;
-  RefuseSize(s.width, s.height);
+    return QavStatus::Ok();
+  QAV_RETURN_IF_FAILED(CheckBitmapSize(s.width, s.height));
   // The rows of the old layout mean nothing in the new one; callers rewrite them.
   auto changed = s.CopyLayout();
   changed->bitsPerPixel = layout.bitsPerPixel;
@@ -142,6 +147,7 @@ void TBitmap::SetPixelFormat(int ordinal) {
   changed->palette = GreyPalette(layout.bitsPerPixel);
   changed->AllocateRows(true);
   storage_ = std::move(changed);
+  return QavStatus::Ok();
 }
 
 int TBitmap::BitsPerPixel() const {
@@ -164,10 +170,10 @@ const TPalette* TBitmap::GetPalette() const {
 
 // Monochrome is what 1 bit per pixel means; asking for the other state changes the format
 // (to 1 bit, or back to the device layout).
-void TBitmap::SetMonochrome(bool monochrome) {
+QavStatus TBitmap::SetMonochrome(bool monochrome) {
   if (monochrome == GetMonochrome())
-    return;
-  SetPixelFormat(monochrome ? pf1bit : pfDevice);
+    return QavStatus::Ok();
+  return SetPixelFormat(monochrome ? pf1bit : pfDevice);
 }
 
 bool TBitmap::GetMonochrome() const {
@@ -190,36 +196,57 @@ uint8_t* TBitmap::RowData(int row) {
 const uint8_t* TBitmap::RowData(int row) const {
   const BitmapStorage& s = *storage_;
   if (row < 0 || row >= s.height || s.width == 0)
-    throw EInvalidGraphicOperation(
-        kScanLineOutOfRangeMessage,
-        "row " + std::to_string(row) + " of a bitmap of " + std::to_string(s.height) + " rows");
-  return s.rows.get() + static_cast<size_t>(row) * static_cast<size_t>(s.bytesPerRow);
+    return nullptr;
+  return s.rows + static_cast<size_t>(row) * static_cast<size_t>(s.bytesPerRow);
 }
 
 int TBitmap::BytesPerRow() const {
   return storage_->bytesPerRow;
 }
 const uint8_t* TBitmap::Bits() const {
-  return Empty() ? nullptr : storage_->rows.get();
+  return Empty() ? nullptr : storage_->rows;
 }
 bool TBitmap::Empty() const {
   return storage_->width == 0 || storage_->height == 0;
 }
 
-void TBitmap::LoadFromBitmapFile(const std::string& fileName) {
-  const FileBytes file = ReadBitmapFileBytes(fileName);
-  LoadFromBitmapBytes(file.data.get(), file.size, fileName);
+QavStatus TBitmap::LoadFromBitmapFile(const std::string& fileName) {
+  FileBytes file;
+  QAV_RETURN_IF_FAILED(ReadRegularFile(fileName, kMaxImageFileBytes, &file));
+  return TakeBitmapFile(std::move(file));
 }
 
-void TBitmap::LoadFromBitmapBytes(const uint8_t* data, size_t size, const std::string& sourceName) {
-  // The old storage stays until the new picture is complete, so a refused file changes nothing.
-  storage_ = size == 0 ? std::make_shared<BitmapStorage>() : ReadBmp(data, size, sourceName);
+// The old storage stays until the new picture is complete, so a refused file changes nothing.
+QavStatus TBitmap::LoadFromBitmapBytes(const uint8_t* data, size_t size) {
+  if (size == 0) {
+    storage_ = std::make_shared<BitmapStorage>();
+    return QavStatus::Ok();
+  }
+  std::shared_ptr<BitmapStorage> read;
+  QAV_RETURN_IF_FAILED(ReadBmp({data, size}, &read));
+  storage_ = std::move(read);
+  return QavStatus::Ok();
 }
 
-void TBitmap::SaveToBitmapFile(const std::string& fileName) const {
-  TFileWriter file(fileName);
-  WriteBmp(*storage_, [&file](const uint8_t* data, size_t size) { file.Put(data, size); });
-  file.Finish();
+QavStatus TBitmap::TakeBitmapFile(FileBytes file) {
+  if (file.size == 0)
+    return LoadFromBitmapBytes(nullptr, 0);
+  std::shared_ptr<BitmapStorage> read;
+  QAV_RETURN_IF_FAILED(ReadBmpTakingBlock(std::move(file), &read));
+  storage_ = std::move(read);
+  return QavStatus::Ok();
+}
+
+QavStatus TBitmap::SaveToBitmapFile(const std::string& fileName) const {
+  TAtomicFile file(fileName);
+  QAV_RETURN_IF_FAILED(file.Open());
+  QAV_RETURN_IF_FAILED(WriteBitmapFile(file));
+  return file.Commit();
+}
+
+QavStatus TBitmap::WriteBitmapFile(TAtomicFile& file) const {
+  return WriteBmp(*storage_,
+                  [&file](const uint8_t* data, size_t size) { return file.Put(data, size); });
 }
 
 std::vector<uint8_t> TBitmap::SaveToBitmapBytes() const {

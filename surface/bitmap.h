@@ -14,7 +14,7 @@
 // 4-bit layout on load. Run-length compressed files are decoded into the 8-bit or 4-bit layout;
 // pixels the runs skip (delta moves, early end of line or of bitmap) get palette index 0.
 // No bitmap is bigger than the one image limit (base/limits.h); larger sizes are refused with
-// EInvalidGraphic before anything is allocated.
+// a status before anything is allocated.
 //
 // Storage sharing: ShareStorageOf() makes this bitmap use another's storage (size, format,
 // palette and rows); rows written through RowData() of either are seen by both. Every operation
@@ -27,8 +27,11 @@
 #include <string>
 #include <vector>
 
+#include "base/regular_file.h"
+#include "base/status.h"
 #include "surface/palette.h"
 
+class TAtomicFile;
 struct BitmapStorage;
 
 // The pixel-format ordinals; a QAV file stores the ordinal.
@@ -61,14 +64,15 @@ class TBitmap {
 
   int GetWidth() const;
   int GetHeight() const;  // always positive or 0, also for files stored top-down
-  void SetWidth(int width);
-  void SetHeight(int height);
+  // NegativeSize or SizeOverLimit, changing nothing, for a size outside the limit.
+  QavStatus SetWidth(int width);
+  QavStatus SetHeight(int height);
 
   // The ordinal of the present layout; 0 for a device-dependent or empty bitmap.
   TBitmapFormat GetPixelFormat() const;
-  // Gives the bitmap the layout of an ordinal; 8 (custom) is refused with EInvalidGraphic
-  // "Invalid pixel format".
-  void SetPixelFormat(int ordinal);
+  // Gives the bitmap the layout of an ordinal; 8 (custom) and anything else outside 0..7 is
+  // refused with InvalidPixelFormat, changing nothing.
+  QavStatus SetPixelFormat(int ordinal);
   int BitsPerPixel() const;  // of the present layout: 1, 4, 8, 16, 24 or 32
   bool HasColorMasks() const;
   TColorMasks GetColorMasks() const;
@@ -77,13 +81,13 @@ class TBitmap {
   void SetPalette(std::unique_ptr<TPalette> palette);
   const TPalette* GetPalette() const;  // nullptr when the bitmap has none
 
-  void SetMonochrome(bool monochrome);
+  QavStatus SetMonochrome(bool monochrome);
   bool GetMonochrome() const;
   void SetIgnorePalette(bool ignorePalette);
   bool GetIgnorePalette() const;
 
   // Address of the first byte of a row (0 = top); any other row number is refused with
-  // EInvalidGraphicOperation "Scan line index out of range".
+  // nullptr: the scan line index is out of range.
   uint8_t* RowData(int row);
   const uint8_t* RowData(int row) const;
   int BytesPerRow() const;      // packed pixel bytes of a row, padded to a multiple of 4
@@ -91,15 +95,22 @@ class TBitmap {
   bool Empty() const;           // width or height 0
 
   // Replaces size, format, palette and pixels with those of a Windows bitmap file. A file of
-  // zero bytes gives an empty bitmap. EFOpenError when the file cannot be opened,
-  // EInvalidGraphic when it is not a bitmap that can be shown.
-  void LoadFromBitmapFile(const std::string& fileName);
-  // The same from bytes in memory; sourceName only names the source in error details.
-  void LoadFromBitmapBytes(const uint8_t* data, size_t size, const std::string& sourceName);
+  // zero bytes gives an empty bitmap. The reading faults of ReadRegularFile when the file
+  // cannot be read, a Bmp* code when it is not a bitmap that can be shown; the bitmap is then
+  // as it was.
+  QavStatus LoadFromBitmapFile(const std::string& fileName);
+  // The same from bytes in memory.
+  QavStatus LoadFromBitmapBytes(const uint8_t* data, size_t size);
+  // The same from a file read whole, whose block becomes the rows where the file's layout
+  // allows, so that a large picture is never held twice.
+  QavStatus TakeBitmapFile(FileBytes file);
 
-  // Creates or replaces the file and writes the bitmap in its own format, size and palette.
-  // An empty bitmap writes zero bytes. EFCreateError when the file cannot be created.
-  void SaveToBitmapFile(const std::string& fileName) const;
+  // Writes the bitmap in its own format, size and palette under the name, replacing a file
+  // there only when the new one is complete (base/atomic_file.h). An empty bitmap writes zero
+  // bytes. CannotWrite with the system's reason; the file there is then as it was.
+  QavStatus SaveToBitmapFile(const std::string& fileName) const;
+  // The same into a file the caller opened (and commits).
+  QavStatus WriteBitmapFile(TAtomicFile& file) const;
   std::vector<uint8_t> SaveToBitmapBytes() const;
 
   // True when the bitmap was loaded from a file with the 12-byte (OS/2) information header;
@@ -115,5 +126,5 @@ class TBitmap {
   BitmapStorage& OwnStorage();  // gives this bitmap storage of its own before a change
   // Replaces the storage by one of the given size, keeping layout, palette and the rows and
   // columns that old and new size have in common.
-  void Resize(int width, int height);
+  QavStatus Resize(int width, int height);
 };

@@ -23,7 +23,7 @@ std::shared_ptr<BitmapStorage> BitmapStorage::Copy() const {
   auto copy = CopyLayout();
   copy->AllocateRows(false);
   if (RowBlockBytes() > 0)
-    std::memcpy(copy->rows.get(), rows.get(), RowBlockBytes());
+    std::memcpy(copy->rows, rows, RowBlockBytes());
   return copy;
 }
 
@@ -31,9 +31,14 @@ void BitmapStorage::AllocateRows(bool zeroed) {
   bytesPerRow = static_cast<int>(PaddedRowBytes(static_cast<uint64_t>(width), bitsPerPixel));
   const size_t total = RowBlockBytes();
   if (total == 0) {
-    rows.reset();
+    AdoptRows(nullptr);
     return;
   }
-  rows =
-      zeroed ? std::make_unique<uint8_t[]>(total) : std::unique_ptr<uint8_t[]>(new uint8_t[total]);
+  AdoptRows(zeroed ? std::make_unique<uint8_t[]>(total)
+                   : std::unique_ptr<uint8_t[]>(new uint8_t[total]));
+}
+
+void BitmapStorage::AdoptRows(std::unique_ptr<uint8_t[]> rowBlock) {
+  block = std::move(rowBlock);
+  rows = block.get();
 }

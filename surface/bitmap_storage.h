@@ -22,7 +22,10 @@ struct BitmapStorage {
   bool ignorePalette = false;
   bool coreHeader = false;  // loaded with the 12-byte header; saved with it again
   int bytesPerRow = 0;
-  std::unique_ptr<uint8_t[]> rows;  // height * bytesPerRow bytes, row 0 the top
+  // height * bytesPerRow bytes, row 0 the top, at the start of block. The block may be longer:
+  // a file read whole is taken over as the rows' block instead of being copied.
+  std::unique_ptr<uint8_t[]> block;
+  uint8_t* rows = nullptr;
 
   size_t RowBlockBytes() const {
     return static_cast<size_t>(bytesPerRow) * static_cast<size_t>(height);
@@ -34,4 +37,6 @@ struct BitmapStorage {
   // Makes rows for the present width, height and depth, all bytes 0 when zeroed is set (the
   // loader, which fills every byte, saves the clearing). The size must be within the bound.
   void AllocateRows(bool zeroed);
+  // Takes over a block whose first RowBlockBytes() bytes already hold the rows.
+  void AdoptRows(std::unique_ptr<uint8_t[]> rowBlock);
 };

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_cursor.h"
 #include "base/limits.h"
 #include "surface/bmp_rle.h"
-#include "surface/byte_reader.h"
 
 namespace {
 
@@ -68,49 +68,44 @@ bool IsIndexed(int bitsPerPixel) {
   return bitsPerPixel <= 8;
 }
 
-void ReadCoreHeader(ByteReader& in, Header& h) {
-  h.width = in.U16();
-  h.height = in.U16();
-  h.planes = in.U16();
-  h.bitsPerPixel = in.U16();
+std::string Number(int64_t value) {
+  return std::to_string(value);
+}
+
+// The information header after its size field: the 12-byte core form or the 40-byte form and
+// its longer kin, whose masks follow the first 40 bytes when they are bit fields.
+void ParseCoreHeader(const uint8_t* info, Header& h) {
+  h.width = LoadLe16(info + 4);
+  h.height = LoadLe16(info + 6);
+  h.planes = LoadLe16(info + 8);
+  h.bitsPerPixel = LoadLe16(info + 10);
   h.tableEntryBytes = 3;
 }
 
-void ReadMasks(ByteReader& in, Header& h) {
+void ParseMasks(const uint8_t* masks, Header& h) {
   h.hasMasks = true;
-  h.masks.red = in.U32();
-  h.masks.green = in.U32();
-  h.masks.blue = in.U32();
+  h.masks.red = LoadLe32(masks);
+  h.masks.green = LoadLe32(masks + 4);
+  h.masks.blue = LoadLe32(masks + 8);
 }
 
-void ReadInfoHeader(ByteReader& in, Header& h) {
-  h.width = in.I32();
-  const int32_t height = in.I32();
+void ParseInfoHeader(const uint8_t* info, Header& h) {
+  h.width = static_cast<int32_t>(LoadLe32(info + 4));
+  const auto height = static_cast<int32_t>(LoadLe32(info + 8));
   h.topDown = height < 0;
   h.height = height < 0 ? -static_cast<int64_t>(height) : height;
-  h.planes = in.U16();
-  h.bitsPerPixel = in.U16();
-  h.compression = in.U32();
-  in.Skip(12);  // image size (often 0 or wrong: we work it out), resolution
-  h.coloursUsed = in.U32();
-  in.Skip(4);  // important colours
+  h.planes = LoadLe16(info + 12);
+  h.bitsPerPixel = LoadLe16(info + 14);
+  h.compression = LoadLe32(info + 16);
+  // The image size (often 0 or wrong: we work it out) and the resolution are not needed.
+  h.coloursUsed = LoadLe32(info + 32);
   const bool bitFields = h.compression == kBitFields || h.compression == kAlphaBitFields;
   if (bitFields && h.headerBytes >= kV2HeaderBytes)
-    ReadMasks(in, h);
+    ParseMasks(info + 40, h);
 }
 
-void CheckLayout(const Header& h, const std::string& source) {
-  if (h.planes != 1)
-    ThrowInvalidBitmap(source, "the plane count is " + std::to_string(h.planes) + ", not 1");
-  if (h.width <= 0 || h.height == 0)
-    ThrowInvalidBitmap(source, "the size " + std::to_string(h.width) + " x " +
-                                   std::to_string(h.height) + " has no pixels");
-  // Embedded pictures carry no depth of their own, so say what they are first.
-  if (h.compression == kJpeg || h.compression == kPng)
-    ThrowInvalidBitmap(source, std::string("an embedded ") +
-                                   (h.compression == kJpeg ? "JPEG" : "PNG") +
-                                   " image is not supported");
-  switch (h.bitsPerPixel) {
+bool IsKnownDepth(int bitsPerPixel) {
+  switch (bitsPerPixel) {
     case 1:
     case 2:
     case 4:
@@ -118,99 +113,108 @@ void CheckLayout(const Header& h, const std::string& source) {
     case 16:
     case 24:
     case 32:
-      break;
+      return true;
     default:
-      ThrowInvalidBitmap(source, std::to_string(h.bitsPerPixel) +
-                                     " bits per pixel is not a depth of Windows bitmaps");
+      return false;
   }
+}
+
+QavStatus CheckCompression(const Header& h) {
   switch (h.compression) {
     case kRgb:
-      break;
+      return QavStatus::Ok();
     case kRle8:
     case kRle4:
       if (h.bitsPerPixel != (h.compression == kRle8 ? 8 : 4))
-        ThrowInvalidBitmap(source, "run-length compression " + std::to_string(h.compression) +
-                                       " does not fit " + std::to_string(h.bitsPerPixel) +
-                                       " bits per pixel");
+        return QavStatus(QavCode::BmpRunsDepth, {Number(h.compression), Number(h.bitsPerPixel)});
       // The runs are defined from the bottom row up; a negative height cannot apply to them.
       if (h.topDown)
-        ThrowInvalidBitmap(source, "run-length compressed rows cannot be top-down");
-      break;
+        return QavStatus(QavCode::BmpRunsTopDown);
+      return QavStatus::Ok();
     case kBitFields:
     case kAlphaBitFields:
       if (h.bitsPerPixel != 16 && h.bitsPerPixel != 32)
-        ThrowInvalidBitmap(source, "colour masks need 16 or 32 bits per pixel, not " +
-                                       std::to_string(h.bitsPerPixel));
-      break;
+        return QavStatus(QavCode::BmpMasksDepth, Number(h.bitsPerPixel));
+      return QavStatus::Ok();
     default:
-      ThrowInvalidBitmap(source,
-                         "compression method " + std::to_string(h.compression) + " is not known");
+      return QavStatus(QavCode::BmpUnknownCompression, Number(h.compression));
   }
-  const std::string problem = BitmapSizeProblem(h.width, h.height);
-  if (!problem.empty())
-    ThrowInvalidBitmap(source, problem);
 }
 
-Header ReadHeaders(ByteReader& in) {
-  const std::string& source = in.SourceName();
-  in.Require(kFileHeaderBytes + 4, "the file is too short for the bitmap headers");
-  if (in.U8() != 'B' || in.U8() != 'M')
-    ThrowInvalidBitmap(source, "the file does not begin with the mark \"BM\"");
+QavStatus CheckLayout(const Header& h) {
+  if (h.planes != 1)
+    return QavStatus(QavCode::BmpPlanes, Number(h.planes));
+  if (h.width <= 0 || h.height == 0)
+    return QavStatus(QavCode::BmpNoPixels, Number(h.width) + " x " + Number(h.height));
+  // Embedded pictures carry no depth of their own, so say what they are first.
+  if (h.compression == kJpeg || h.compression == kPng)
+    return QavStatus(QavCode::BmpEmbedded, h.compression == kJpeg ? "JPEG" : "PNG");
+  if (!IsKnownDepth(h.bitsPerPixel))
+    return QavStatus(QavCode::BmpBadDepth, Number(h.bitsPerPixel));
+  QAV_RETURN_IF_FAILED(CheckCompression(h));
+  return CheckBitmapSize(h.width, h.height);
+}
+
+QavStatus ReadHeaders(ByteCursor& in, Header* header) {
+  Header& h = *header;
+  const uint8_t* fileHeader = in.Take(kFileHeaderBytes + 4);
+  if (fileHeader == nullptr)
+    return QavStatus(QavCode::BmpHeadersShort);
+  if (fileHeader[0] != 'B' || fileHeader[1] != 'M')
+    return QavStatus(QavCode::BmpNoMark);
   // The file size and the reserved words are unreliable in practice and not needed.
-  in.Skip(8);
-  Header h;
-  h.pixelOffset = in.U32();
-  h.headerBytes = in.U32();
+  h.pixelOffset = LoadLe32(fileHeader + 10);
+  h.headerBytes = LoadLe32(fileHeader + 14);
   if (!IsKnownHeaderSize(h.headerBytes))
-    ThrowInvalidBitmap(source, "an information header of " + std::to_string(h.headerBytes) +
-                                   " bytes is not a known kind");
-  in.Require(h.headerBytes - 4, "the file ends inside the information header");
-  const size_t headerEnd = kFileHeaderBytes + h.headerBytes;
+    return QavStatus(QavCode::BmpUnknownHeader, Number(h.headerBytes));
+  const uint8_t* rest = in.Take(h.headerBytes - 4);
+  if (rest == nullptr)
+    return QavStatus(QavCode::BmpEndsInside, "the information header");
+  const uint8_t* info = rest - 4;  // the size field starts the information header
   if (h.headerBytes == kCoreHeaderBytes)
-    ReadCoreHeader(in, h);
+    ParseCoreHeader(info, h);
   else
-    ReadInfoHeader(in, h);
-  in.Seek(headerEnd);
-  CheckLayout(h, source);
+    ParseInfoHeader(info, h);
+  QAV_RETURN_IF_FAILED(CheckLayout(h));
   // A 40-byte header keeps its masks right behind it (four with alpha, which we do not use).
   if (!h.hasMasks && (h.compression == kBitFields || h.compression == kAlphaBitFields)) {
-    const size_t maskBytes = h.compression == kAlphaBitFields ? 16 : 12;
-    in.Require(maskBytes, "the file ends inside the colour masks");
-    ReadMasks(in, h);
-    in.Seek(headerEnd + maskBytes);
+    const uint8_t* masks = in.Take(h.compression == kAlphaBitFields ? 16 : 12);
+    if (masks == nullptr)
+      return QavStatus(QavCode::BmpEndsInside, "the colour masks");
+    ParseMasks(masks, h);
   }
   h.tableStart = in.Position();
   if (h.pixelOffset < h.tableStart || h.pixelOffset > in.Size())
-    ThrowInvalidBitmap(source, "the pixel data offset " + std::to_string(h.pixelOffset) +
-                                   " lies outside " + std::to_string(h.tableStart) + " to " +
-                                   std::to_string(in.Size()));
-  return h;
+    return QavStatus(QavCode::BmpPixelOffset,
+                     {Number(h.pixelOffset), Number(static_cast<int64_t>(h.tableStart)),
+                      Number(static_cast<int64_t>(in.Size()))});
+  return QavStatus::Ok();
 }
 
 // The colour table of an indexed picture, widened to the full 2^depth entries (black where the
 // file gives none). A table without a count takes what fits before the pixel data, at most the
 // full size; one with a count must fit there, and entries beyond the depth's are not used.
-std::shared_ptr<const TPalette> ReadColourTable(ByteReader& in, const Header& h,
-                                                int storedBitsPerPixel) {
-  const std::string& source = in.SourceName();
+QavStatus ReadColourTable(std::span<const uint8_t> bytes, const Header& h, int storedBitsPerPixel,
+                          std::shared_ptr<const TPalette>* palette) {
   const size_t fullCount = size_t{1} << h.bitsPerPixel;
   const size_t room = (h.pixelOffset - h.tableStart) / h.tableEntryBytes;
   size_t count = std::min(fullCount, room);
   if (h.coloursUsed != 0) {
     if (h.coloursUsed > room)
-      ThrowInvalidBitmap(source, "the colour table of " + std::to_string(h.coloursUsed) +
-                                     " entries runs past the start of the pixel data");
+      return QavStatus(QavCode::BmpTableOverrun, Number(h.coloursUsed));
     count = std::min<size_t>(h.coloursUsed, fullCount);
   }
   if (count == 0)
-    ThrowInvalidBitmap(source, "the picture has no colour table");
+    return QavStatus(QavCode::BmpNoColourTable);
   std::vector<PALETTEENTRY> entries(size_t{1} << storedBitsPerPixel, PALETTEENTRY{0, 0, 0, 0});
-  in.Seek(h.tableStart);
+  // count entries lie before the pixel offset, which lies within the bytes.
+  const uint8_t* table = bytes.data() + h.tableStart;
   for (size_t i = 0; i < count; ++i) {
-    const uint8_t* bgr = in.Take(h.tableEntryBytes);
+    const uint8_t* bgr = table + i * h.tableEntryBytes;
     entries[i] = {bgr[2], bgr[1], bgr[0], 0};
   }
-  return std::make_shared<const TPalette>(std::move(entries));
+  *palette = std::make_shared<const TPalette>(std::move(entries));
+  return QavStatus::Ok();
 }
 
 // Widens a row of 2-bit pixels to the 4-bit layout: each index becomes a nibble.
@@ -222,22 +226,31 @@ void WidenTwoBitRow(const uint8_t* source, int width, uint8_t* target) {
   }
 }
 
-void ReadUncompressedRows(ByteReader& in, const Header& h, BitmapStorage& s) {
-  const uint64_t fileRowBytes = PaddedRowBytes(static_cast<uint64_t>(h.width), h.bitsPerPixel);
+uint64_t FileRowBytes(const Header& h) {
+  return PaddedRowBytes(static_cast<uint64_t>(h.width), h.bitsPerPixel);
+}
+
+// The pixel data must hold every row; the last one may lack its padding.
+QavStatus CheckRowsPresent(const Header& h, size_t fileSize) {
+  const uint64_t fileRowBytes = FileRowBytes(h);
   const uint64_t packedRowBytes = (static_cast<uint64_t>(h.width) * h.bitsPerPixel + 7) / 8;
-  // The last row may lack its padding; everything else must be there.
   const uint64_t needed = fileRowBytes * static_cast<uint64_t>(h.height - 1) + packedRowBytes;
-  const uint64_t present = in.Size() - h.pixelOffset;
+  const uint64_t present = fileSize - h.pixelOffset;
   if (needed > present)
-    ThrowInvalidBitmap(in.SourceName(), "the pixel data ends after " +
-                                            std::to_string(present / fileRowBytes) + " of " +
-                                            std::to_string(h.height) + " rows");
-  const uint8_t* pixels = in.Take(needed);  // the reader stands at the pixel offset
+    return QavStatus(QavCode::BmpRowsShort,
+                     {Number(static_cast<int64_t>(present / fileRowBytes)), Number(h.height)});
+  return QavStatus::Ok();
+}
+
+void CopyUncompressedRows(std::span<const uint8_t> bytes, const Header& h, BitmapStorage& s) {
+  const uint64_t fileRowBytes = FileRowBytes(h);
+  const uint8_t* pixels = bytes.data() + h.pixelOffset;
+  const uint64_t present = bytes.size() - h.pixelOffset;
   s.AllocateRows(h.bitsPerPixel == 2);
   for (int64_t row = 0; row < h.height; ++row) {
     const int64_t fileRow = h.topDown ? row : h.height - 1 - row;
     const uint8_t* source = pixels + static_cast<uint64_t>(fileRow) * fileRowBytes;
-    uint8_t* target = s.rows.get() + static_cast<size_t>(row) * s.bytesPerRow;
+    uint8_t* target = s.rows + static_cast<size_t>(row) * s.bytesPerRow;
     if (h.bitsPerPixel == 2) {
       WidenTwoBitRow(source, static_cast<int>(h.width), target);
       continue;
@@ -248,25 +261,28 @@ void ReadUncompressedRows(ByteReader& in, const Header& h, BitmapStorage& s) {
   }
 }
 
-void ReadRunLengthRows(ByteReader& in, const Header& h, BitmapStorage& s) {
-  const uint64_t rowBlock = PaddedRowBytes(static_cast<uint64_t>(h.width), h.bitsPerPixel) *
-                            static_cast<uint64_t>(h.height);
+QavStatus ReadRunLengthRows(std::span<const uint8_t> bytes, const Header& h, BitmapStorage& s) {
+  const uint64_t rowBlock = FileRowBytes(h) * static_cast<uint64_t>(h.height);
+  ByteCursor runs(bytes.subspan(h.pixelOffset));
   // Bytes after the end mark are not run-length data: they cannot fill rows.
-  const uint64_t runBytes = BmpRleBytesToEndMark(in.Here(), in.Remaining(), h.bitsPerPixel);
+  const uint64_t runBytes = BmpRleBytesToEndMark(runs.Rest().data(), runs.Size(), h.bitsPerPixel);
   if (rowBlock > kRleAlwaysAllowedRowBytes && rowBlock > runBytes * kRleExpansionLimit)
-    ThrowInvalidBitmap(in.SourceName(), "the " + std::to_string(runBytes) +
-                                            " bytes of run-length data cannot fill " +
-                                            std::to_string(rowBlock) + " bytes of rows");
+    return QavStatus(QavCode::BmpRunsCannotFill, {Number(static_cast<int64_t>(runBytes)),
+                                                  Number(static_cast<int64_t>(rowBlock))});
   s.AllocateRows(true);
-  DecodeBmpRle(in, h.bitsPerPixel, s.width, s.height, s.rows.get(), s.bytesPerRow);
+  return DecodeBmpRle(runs, h.bitsPerPixel, s.width, s.height, s.rows, s.bytesPerRow);
 }
 
-}  // namespace
+bool IsRunLength(const Header& h) {
+  return h.compression == kRle8 || h.compression == kRle4;
+}
 
-std::shared_ptr<BitmapStorage> ReadBmp(const uint8_t* data, size_t size,
-                                       const std::string& sourceName) {
-  ByteReader in(data, size, sourceName);
-  const Header h = ReadHeaders(in);
+// The headers and colour table into a storage without rows yet.
+QavStatus ReadLayout(std::span<const uint8_t> bytes, Header* header,
+                     std::shared_ptr<BitmapStorage>* storage) {
+  ByteCursor in(bytes);
+  QAV_RETURN_IF_FAILED(ReadHeaders(in, header));
+  const Header& h = *header;
   auto s = std::make_shared<BitmapStorage>();
   s->width = static_cast<int>(h.width);
   s->height = static_cast<int>(h.height);
@@ -277,11 +293,61 @@ std::shared_ptr<BitmapStorage> ReadBmp(const uint8_t* data, size_t size,
   s->coreHeader = h.headerBytes == kCoreHeaderBytes;
   // True-colour files may carry a colour table for displays with few colours; we do not use it.
   if (IsIndexed(h.bitsPerPixel))
-    s->palette = ReadColourTable(in, h, s->bitsPerPixel);
-  in.Seek(h.pixelOffset);
-  if (h.compression == kRle8 || h.compression == kRle4)
-    ReadRunLengthRows(in, h, *s);
+    QAV_RETURN_IF_FAILED(ReadColourTable(bytes, h, s->bitsPerPixel, &s->palette));
+  if (!IsRunLength(h))
+    QAV_RETURN_IF_FAILED(CheckRowsPresent(h, bytes.size()));
+  *storage = std::move(s);
+  return QavStatus::Ok();
+}
+
+// Whether the file's pixel data is the storage's row block as it stands, but for its place in
+// the file and, bottom-up, the order of its rows.
+bool RowsCanStayInPlace(const Header& h, size_t fileSize) {
+  return !IsRunLength(h) && h.bitsPerPixel != 2 &&
+         FileRowBytes(h) * static_cast<uint64_t>(h.height) <= fileSize - h.pixelOffset;
+}
+
+// Moves the rows to the start of the block (aligned, as views of the rows need) and puts them
+// top-down, row 0 first, one row of scratch at a time.
+void TurnRowsInPlace(uint8_t* block, const Header& h, size_t rowBytes) {
+  const size_t height = static_cast<size_t>(h.height);
+  std::memmove(block, block + h.pixelOffset, rowBytes * height);
+  if (h.topDown)
+    return;
+  std::vector<uint8_t> scratch(rowBytes);
+  for (size_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+    uint8_t* upper = block + top * rowBytes;
+    uint8_t* lower = block + bottom * rowBytes;
+    std::memcpy(scratch.data(), upper, rowBytes);
+    std::memcpy(upper, lower, rowBytes);
+    std::memcpy(lower, scratch.data(), rowBytes);
+  }
+}
+
+}  // namespace
+
+QavStatus ReadBmp(std::span<const uint8_t> bytes, std::shared_ptr<BitmapStorage>* storage) {
+  Header h;
+  std::shared_ptr<BitmapStorage> s;
+  QAV_RETURN_IF_FAILED(ReadLayout(bytes, &h, &s));
+  if (IsRunLength(h))
+    QAV_RETURN_IF_FAILED(ReadRunLengthRows(bytes, h, *s));
   else
-    ReadUncompressedRows(in, h, *s);
-  return s;
+    CopyUncompressedRows(bytes, h, *s);
+  *storage = std::move(s);
+  return QavStatus::Ok();
+}
+
+QavStatus ReadBmpTakingBlock(FileBytes file, std::shared_ptr<BitmapStorage>* storage) {
+  const std::span<const uint8_t> bytes = file.Span();
+  Header h;
+  std::shared_ptr<BitmapStorage> s;
+  QAV_RETURN_IF_FAILED(ReadLayout(bytes, &h, &s));
+  if (!RowsCanStayInPlace(h, bytes.size()))
+    return ReadBmp(bytes, storage);
+  s->bytesPerRow = static_cast<int>(FileRowBytes(h));
+  TurnRowsInPlace(file.data.get(), h, static_cast<size_t>(s->bytesPerRow));
+  s->AdoptRows(std::move(file.data));
+  *storage = std::move(s);
+  return QavStatus::Ok();
 }

@@ -9,14 +9,16 @@ constexpr uint8_t kEndOfLine = 0;
 constexpr uint8_t kEndOfBitmap = 1;
 constexpr uint8_t kDelta = 2;
 
+std::string Number(int value) {
+  return std::to_string(value);
+}
+
 // Writes pixels into the rows at the decoder's position; x grows along a row and y counts rows
 // from the bottom, as the runs are stored.
 class RlePixelWriter {
  public:
-  RlePixelWriter(const ByteReader& runs, int bitsPerPixel, int width, int height, uint8_t* rows,
-                 int bytesPerRow)
-      : runs_(runs),
-        bitsPerPixel_(bitsPerPixel),
+  RlePixelWriter(int bitsPerPixel, int width, int height, uint8_t* rows, int bytesPerRow)
+      : bitsPerPixel_(bitsPerPixel),
         width_(width),
         height_(height),
         rows_(rows),
@@ -25,13 +27,13 @@ class RlePixelWriter {
   bool PastLastRow() const { return y_ >= height_; }
 
   // Refuses the file unless count more pixels fit into the present row.
-  void RequireRoom(int count) const {
+  QavStatus RequireRoom(int count) const {
     if (y_ >= height_)
-      Refuse("a run of " + std::to_string(count) + " pixels lies above the top row");
+      return QavStatus(QavCode::BmpRunAboveTop, Number(count));
     if (count > width_ - x_)
-      Refuse("a run of " + std::to_string(count) + " pixels at column " + std::to_string(x_) +
-             " of row " + std::to_string(y_) + " runs past the end of the row (width " +
-             std::to_string(width_) + ")");
+      return QavStatus(QavCode::BmpRunPastRow,
+                       {Number(count), Number(x_), Number(y_), Number(width_)});
+    return QavStatus::Ok();
   }
 
   void Put(uint8_t index) {
@@ -52,22 +54,17 @@ class RlePixelWriter {
     ++y_;
   }
 
-  void Move(int dx, int dy) {
+  QavStatus Move(int dx, int dy) {
     // Moves only go right and up, so the position never returns to a pixel already written
     // and a run of moves ends when the data does.
     if (dx > width_ - x_ || dy > height_ - y_ || (dy == height_ - y_ && dx > 0))
-      Refuse("a move by " + std::to_string(dx) + ", " + std::to_string(dy) + " from column " +
-             std::to_string(x_) + " of row " + std::to_string(y_) + " leaves the picture");
+      return QavStatus(QavCode::BmpMoveOutside, {Number(dx), Number(dy), Number(x_), Number(y_)});
     x_ += dx;
     y_ += dy;
-  }
-
-  [[noreturn]] void Refuse(const std::string& reason) const {
-    ThrowInvalidBitmap(runs_.SourceName(), reason);
+    return QavStatus::Ok();
   }
 
  private:
-  const ByteReader& runs_;
   int bitsPerPixel_;
   int width_;
   int height_;
@@ -79,13 +76,14 @@ class RlePixelWriter {
 
 // A run of count pixels of one byte: 8-bit files repeat it, 4-bit files alternate its two
 // nibbles, high first.
-void WriteEncodedRun(RlePixelWriter& pixels, int bitsPerPixel, int count, uint8_t value) {
-  pixels.RequireRoom(count);
+QavStatus WriteEncodedRun(RlePixelWriter& pixels, int bitsPerPixel, int count, uint8_t value) {
+  QAV_RETURN_IF_FAILED(pixels.RequireRoom(count));
   for (int i = 0; i < count; ++i) {
     const bool highNibble = (i & 1) == 0;
     pixels.Put(bitsPerPixel == 8 ? value
                                  : static_cast<uint8_t>(highNibble ? value >> 4 : value & 0x0F));
   }
+  return QavStatus::Ok();
 }
 
 // The data bytes of an absolute run of count pixels, padded to an even number.
@@ -96,16 +94,16 @@ size_t AbsoluteRunBytes(int bitsPerPixel, int count) {
 }
 
 // count literal pixels, padded in the data to an even number of bytes.
-void WriteAbsoluteRun(ByteReader& runs, RlePixelWriter& pixels, int bitsPerPixel, int count) {
-  const size_t paddedBytes = AbsoluteRunBytes(bitsPerPixel, count);
-  runs.Require(paddedBytes, "the run-length data ends inside a run of " + std::to_string(count) +
-                                " literal pixels");
-  pixels.RequireRoom(count);
-  const uint8_t* literal = runs.Take(paddedBytes);
+QavStatus WriteAbsoluteRun(ByteCursor& runs, RlePixelWriter& pixels, int bitsPerPixel, int count) {
+  const uint8_t* literal = runs.Take(AbsoluteRunBytes(bitsPerPixel, count));
+  if (literal == nullptr)
+    return QavStatus(QavCode::BmpRunsEndInside, "a run of " + Number(count) + " literal pixels");
+  QAV_RETURN_IF_FAILED(pixels.RequireRoom(count));
   for (int i = 0; i < count; ++i) {
     const uint8_t byte = literal[bitsPerPixel == 8 ? i : i / 2];
     pixels.Put(bitsPerPixel == 8 ? byte : static_cast<uint8_t>((i & 1) ? byte & 0x0F : byte >> 4));
   }
+  return QavStatus::Ok();
 }
 
 }  // namespace
@@ -128,32 +126,33 @@ size_t BmpRleBytesToEndMark(const uint8_t* data, size_t size, int bitsPerPixel) 
   return size;
 }
 
-void DecodeBmpRle(ByteReader& runs, int bitsPerPixel, int width, int height, uint8_t* rows,
-                  int bytesPerRow) {
-  RlePixelWriter pixels(runs, bitsPerPixel, width, height, rows, bytesPerRow);
+QavStatus DecodeBmpRle(ByteCursor& runs, int bitsPerPixel, int width, int height, uint8_t* rows,
+                       int bytesPerRow) {
+  RlePixelWriter pixels(bitsPerPixel, width, height, rows, bytesPerRow);
   // Every step consumes at least two bytes, so the loop ends with the data.
   for (;;) {
-    if (!runs.Has(2)) {
+    const uint8_t* step = runs.Take(2);
+    if (step == nullptr) {
       // Data that stops after the last row lacks only the end mark; take the picture.
       if (pixels.PastLastRow())
-        return;
-      pixels.Refuse("the run-length data ends before the end-of-bitmap mark");
+        return QavStatus::Ok();
+      return QavStatus(QavCode::BmpRunsNoEndMark);
     }
-    const uint8_t count = runs.U8();
-    const uint8_t code = runs.U8();
+    const uint8_t count = step[0];
+    const uint8_t code = step[1];
     if (count > 0) {
-      WriteEncodedRun(pixels, bitsPerPixel, count, code);
+      QAV_RETURN_IF_FAILED(WriteEncodedRun(pixels, bitsPerPixel, count, code));
     } else if (code == kEndOfLine) {
       pixels.EndLine();
     } else if (code == kEndOfBitmap) {
-      return;
+      return QavStatus::Ok();
     } else if (code == kDelta) {
-      runs.Require(2, "the run-length data ends inside a move");
-      const int dx = runs.U8();
-      const int dy = runs.U8();
-      pixels.Move(dx, dy);
+      const uint8_t* move = runs.Take(2);
+      if (move == nullptr)
+        return QavStatus(QavCode::BmpRunsEndInside, "a move");
+      QAV_RETURN_IF_FAILED(pixels.Move(move[0], move[1]));
     } else {
-      WriteAbsoluteRun(runs, pixels, bitsPerPixel, code);
+      QAV_RETURN_IF_FAILED(WriteAbsoluteRun(runs, pixels, bitsPerPixel, code));
     }
   }
 }

@@ -51,9 +51,9 @@ bool UsesCoreHeader(const BitmapStorage& s) {
 
 }  // namespace
 
-void WriteBmp(const BitmapStorage& s, const BmpPieceSink& sink) {
+QavStatus WriteBmp(const BitmapStorage& s, const BmpPieceSink& sink) {
   if (s.width == 0 || s.height == 0)
-    return;
+    return QavStatus::Ok();
   const bool core = UsesCoreHeader(s);
   const std::vector<PALETTEENTRY> table = TableEntries(s);
   const uint32_t entryBytes = core ? 3 : 4;
@@ -102,16 +102,19 @@ void WriteBmp(const BitmapStorage& s, const BmpPieceSink& sink) {
     if (!core)
       out.U8(0);
   }
-  sink(head.data(), head.size());
+  QAV_RETURN_IF_FAILED(sink(head.data(), head.size()));
   const auto rowBytes = static_cast<size_t>(s.bytesPerRow);
   for (int row = s.height - 1; row >= 0; --row)
-    sink(s.rows.get() + static_cast<size_t>(row) * rowBytes, rowBytes);
+    QAV_RETURN_IF_FAILED(sink(s.rows + static_cast<size_t>(row) * rowBytes, rowBytes));
+  return QavStatus::Ok();
 }
 
 std::vector<uint8_t> WriteBmp(const BitmapStorage& s) {
   std::vector<uint8_t> bytes;
-  WriteBmp(s, [&bytes](const uint8_t* data, size_t size) {
+  // Appending to memory cannot fail short of memory itself, which throws.
+  (void)WriteBmp(s, [&bytes](const uint8_t* data, size_t size) {
     bytes.insert(bytes.end(), data, data + size);
+    return QavStatus::Ok();
   });
   return bytes;
 }

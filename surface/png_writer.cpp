@@ -3,7 +3,6 @@
 #include <spng.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -11,9 +10,6 @@
 #include <vector>
 
 #include "surface/pixel_colours.h"
-
-EPngWriteError::EPngWriteError(const std::string& fileName, std::string reason)
-    : Exception("Cannot write PNG file " + fileName, std::move(reason)) {}
 
 namespace {
 
@@ -129,29 +125,21 @@ class PngRowMaker {
   std::vector<uint32_t> colours_;
 };
 
-std::string LowerFirst(std::string text) {
-  if (!text.empty())
-    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
-}
-
 // The reason for a failed encoder step: the system's when a write failed, else the encoder's.
-std::string FailureReason(int code, const DescriptorSink& sink) {
+QavStatus Failure(int code, const DescriptorSink& sink) {
   if (sink.writeError != 0)
-    return "The file could not be written: " + LowerFirst(std::strerror(sink.writeError)) + ".";
-  return std::string("The PNG encoder failed: ") + spng_strerror(code) + ".";
+    return QavStatus(QavCode::CannotWrite, std::strerror(sink.writeError));
+  return QavStatus(QavCode::PngEncoderFailed, spng_strerror(code));
 }
 
 }  // namespace
 
-void WritePngToDescriptor(const TBitmap& bitmap, int descriptor, const std::string& fileName) {
+QavStatus WritePngToDescriptor(const TBitmap& bitmap, int descriptor) {
   if (bitmap.Empty())
-    throw EPngWriteError(fileName,
-                         "The picture is empty, and a PNG file cannot hold an empty "
-                         "picture.");
+    return QavStatus(QavCode::PngEmptyPicture);
   EncoderContext context(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!context)
-    throw EPngWriteError(fileName, "There is not enough memory for the PNG encoder.");
+    return QavStatus(QavCode::PngEncoderMemory);
   DescriptorSink sink{descriptor, 0};
   spng_ihdr header = HeaderOf(bitmap);
   int code = spng_set_png_stream(context.get(), WriteToDescriptor, &sink);
@@ -170,5 +158,6 @@ void WritePngToDescriptor(const TBitmap& bitmap, int descriptor, const std::stri
     code = spng_encode_row(context.get(), pngRow.data(), pngRow.size());
   }
   if (code != 0 && code != SPNG_EOI)
-    throw EPngWriteError(fileName, FailureReason(code, sink));
+    return Failure(code, sink);
+  return QavStatus::Ok();
 }

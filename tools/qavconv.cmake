@@ -5,7 +5,6 @@ add_executable(qavconv
   ${CMAKE_CURRENT_LIST_DIR}/qavconv_batch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qavconv_command_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qavconv_convert.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/atomic_output.cpp
   ${CMAKE_CURRENT_LIST_DIR}/interrupt_cleanup.cpp
 )
 find_package(Threads REQUIRED)

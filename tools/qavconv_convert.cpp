@@ -7,16 +7,18 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string_view>
 #include <system_error>
 
-#include "formats/file_kind.h"
 #include "app/viewer/open_command.h"
 #include "app/viewer/save_command.h"
 #include "app/viewer/viewer_state.h"
-#include "surface/file_bytes.h"
+#include "base/atomic_file.h"
+#include "formats/file_kind.h"
 #include "surface/png_writer.h"
-#include "tools/atomic_output.h"
 
 namespace {
 
@@ -30,36 +32,42 @@ bool EndsWithPngInAnyCase(const std::string& name) {
                     });
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
-
-// File > Save's own writer, aimed at the temporary file; its errors are told of the name the
-// user gave, not of the temporary one.
-void SaveAsBitmap(const TViewerState& state, const TAtomicOutput& output) {
-  try {
-    SaveImageFile(state, output.WritePath());
-  } catch (const Exception& error) {
-    std::string message = error.what();
-    std::string detail = error.Detail();
-    const std::string temporaryName = FileNamePart(output.WritePath());
-    ReplaceAll(message, output.WritePath(), output.FinalPath());
-    ReplaceAll(detail, output.WritePath(), output.FinalPath());
-    ReplaceAll(detail, temporaryName, FileNamePart(output.FinalPath()));
-    throw Exception(message, detail);
+// Keeps each temporary output file registered for removal while it exists, so that an
+// interrupted run leaves none behind.
+class TInterruptKeeper : public TTemporaryFileKeeper {
+ public:
+  std::string Create(const std::function<std::string()>& create) override {
+    auto entry = std::make_unique<TRemovedOnInterrupt>(TRemovedOnInterrupt::Kind::File, create);
+    const std::string path = entry->Path();
+    if (!path.empty())
+      entries_[path] = std::move(entry);
+    return path;
   }
-}
+  void Forget(const std::string& path) override { entries_.erase(path); }
+
+ private:
+  std::map<std::string, std::unique_ptr<TRemovedOnInterrupt>> entries_;
+};
 
 void WriteOutput(const TViewerState& state, const std::string& outputPath, OutputFormat format) {
   if (state.CurrentBitmap == nullptr)
     throw ENoPictureToSave();
-  TAtomicOutput output(outputPath);
-  if (format == OutputFormat::Png)
-    WritePngToDescriptor(*state.CurrentBitmap, output.Descriptor(), outputPath);
-  else
-    SaveAsBitmap(state, output);
-  output.Commit();
+  TInterruptKeeper keeper;
+  TAtomicFile output(outputPath, &keeper);
+  QavStatus status = output.Open();
+  if (!status.IsOk())
+    ThrowWriteFault(outputPath, status);
+  if (format == OutputFormat::Png) {
+    status = WritePngToDescriptor(*state.CurrentBitmap, output.Descriptor());
+    if (!status.IsOk())
+      throw EPngWriteError(outputPath, QavSentence(status));
+  } else {
+    status = state.CurrentBitmap->WriteBitmapFile(output);
+  }
+  if (status.IsOk())
+    status = output.Commit();
+  if (!status.IsOk())
+    ThrowWriteFault(outputPath, status);
 }
 
 }  // namespace

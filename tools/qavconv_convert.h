@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "app/viewer/graphic_errors.h"
 #include "app/viewer/reiterate.h"
-#include "surface/graphic_errors.h"
 #include "tools/interrupt_cleanup.h"
 
 enum class OutputFormat { Bmp, Png };

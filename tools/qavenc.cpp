@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/viewer/graphic_errors.h"
+#include "base/atomic_file.h"
 #include "codec/encoder/fractal_encoder.h"
 #include "codec/encoder/qav_writer.h"
 #include "codec/fractal/fractal_decoder.h"
 #include "surface/bitmap.h"
-#include "surface/graphic_errors.h"
 #include "surface/pixel_colours.h"
 
 namespace {
@@ -273,7 +274,7 @@ int main(int argc, char** argv) {
     return parsed == 1 ? 0 : 2;
   TBitmap bitmap;
   try {
-    bitmap.LoadFromBitmapFile(options.input);
+    RaiseIfBitmapFault(options.input, bitmap.LoadFromBitmapFile(options.input));
   } catch (const Exception& error) {
     std::fprintf(stderr, "qavenc: %s%s%s\n", error.what(), error.Detail().empty() ? "" : ": ",
                  error.Detail().c_str());
@@ -299,8 +300,10 @@ int main(int argc, char** argv) {
   }
   if (failed)
     return 1;
-  if (!WriteBytesToFile(options.output, bytes)) {
-    std::fprintf(stderr, "qavenc: cannot write %s\n", options.output.c_str());
+  const QavStatus written = WriteFileAtomically(options.output, bytes.data(), bytes.size());
+  if (!written.IsOk()) {
+    std::fprintf(stderr, "qavenc: cannot write %s: %s\n", options.output.c_str(),
+                 QavSentence(written).c_str());
     return 1;
   }
   return 0;

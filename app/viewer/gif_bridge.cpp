@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "app/viewer/process_runner.h"
-#include "app/viewer/qav_sentences.h"
 #include "base/limits.h"
 #include "base/regular_file.h"
+#include "base/status.h"
 
 EGifConversionError::EGifConversionError(const std::string& gifFileName, std::string reason)
     : Exception("Cannot convert GIF file " + gifFileName, std::move(reason)) {}
@@ -175,5 +175,6 @@ void ConvertGifBytesThroughPicconv(std::span<const uint8_t> gif, const std::stri
   if (!outcome.Succeeded()) {
     throw EGifConversionError(gifFileName, FailureReason(converterPath, outcome));
   }
-  target.LoadFromBitmapFile(HandOverPath(handOverFolder, kBitmapHandOverName));
+  const std::string handOverBitmap = HandOverPath(handOverFolder, kBitmapHandOverName);
+  RaiseIfBitmapFault(handOverBitmap, target.LoadFromBitmapFile(handOverBitmap));
 }

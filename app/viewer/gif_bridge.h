@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
+#include "app/viewer/graphic_errors.h"
 #include "surface/bitmap.h"
-#include "surface/graphic_errors.h"
 
 // The converter failed or could not be started: "Cannot convert GIF file %s", with the
 // converter's own one-line reason as the detail.

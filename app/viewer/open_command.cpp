@@ -3,19 +3,14 @@
 #include <algorithm>
 
 #include "app/viewer/gif_bridge.h"
-#include "app/viewer/qav_sentences.h"
 #include "base/limits.h"
 #include "base/regular_file.h"
+#include "base/status.h"
 #include "codec/reader/qav_reader.h"
 #include "formats/file_kind.h"
 
 EInvalidQAVFile::EInvalidQAVFile(const std::string& fileName, const std::string& sentence)
     : EInvalidGraphic("Cannot show QAV file " + fileName, sentence) {}
-
-bool IsFileAccessFault(QavCode code) {
-  return code == QavCode::CannotOpen || code == QavCode::NotRegularFile ||
-         code == QavCode::FileTooLarge || code == QavCode::ReadFailed;
-}
 
 void ThrowQavFault(const std::string& path, const QavStatus& status) {
   if (IsFileAccessFault(status.Code()))
@@ -72,9 +67,11 @@ void OpenGifBytes(TViewerState& state, const std::string& path, std::span<const 
   state.CurrentBitmap = &target;
 }
 
-void OpenBitmapBytes(TViewerState& state, const std::string& path, std::span<const uint8_t> bytes) {
+// The file's block becomes the picture's rows where its layout allows: a large picture is
+// never held twice.
+void OpenBitmapFile(TViewerState& state, const std::string& path, FileBytes file) {
   TBitmap& target = state.Picture.GetBitmap();
-  target.LoadFromBitmapBytes(bytes.data(), bytes.size(), path);
+  RaiseIfBitmapFault(path, target.TakeBitmapFile(std::move(file)));
   state.Picture.Changed();
   state.CurrentBitmap = &target;
 }
@@ -113,7 +110,10 @@ bool OpenImageFile(TViewerState& state, const std::string& path) {
   FileBytes file;
   const QavStatus read = ReadRegularFile(path, kMaxImageFileBytes, &file);
   if (!read.IsOk()) {
+    // Told as the loader the name points to would tell it.
     state.FileKind = FileKindFromExtension(path);
+    if (state.FileKind == fkBitmap)
+      ThrowBitmapFault(path, read);
     if (state.FileKind == fkQAV)
       StartQAVRecord(state);
     throw EFOpenError(path, QavSentence(read));
@@ -128,7 +128,7 @@ bool OpenImageFile(TViewerState& state, const std::string& path) {
       OpenGifBytes(state, path, bytes);
       break;
     case fkBitmap:
-      OpenBitmapBytes(state, path, bytes);
+      OpenBitmapFile(state, path, std::move(file));
       break;
     default:
       OpenOtherPicture(state, path, bytes);

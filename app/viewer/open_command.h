@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "app/viewer/graphic_errors.h"
 #include "app/viewer/viewer_state.h"
-#include "surface/graphic_errors.h"
 
 #include "base/status.h"
 
@@ -24,9 +24,6 @@ class ECannotShowFile : public EInvalidGraphic {
   ECannotShowFile(const std::string& fileName, const std::string& sentence);
 };
 
-// True for the faults of reaching the file (opening, kind of file, size, reading) rather than
-// of its contents.
-bool IsFileAccessFault(QavCode code);
 // Raises what a refused QAV file shows: EFOpenError "Cannot open file %s" for a file that
 // cannot be reached, EInvalidQAVFile otherwise; the detail is the status's sentence.
 [[noreturn]] void ThrowQavFault(const std::string& path, const QavStatus& status);

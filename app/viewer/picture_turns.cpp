@@ -52,9 +52,9 @@ class TPixelRows {
 
 }  // namespace
 
-void TurnPicture(TBitmap& bitmap, TTurn turn) {
+QavStatus TurnPicture(TBitmap& bitmap, TTurn turn) {
   if (bitmap.Empty())
-    return;
+    return QavStatus::Ok();
   const int width = bitmap.GetWidth();
   const int height = bitmap.GetHeight();
   const int bits = bitmap.BitsPerPixel();
@@ -63,9 +63,9 @@ void TurnPicture(TBitmap& bitmap, TTurn turn) {
   const TPixelRows source(before.data(), bitmap.BytesPerRow(), bits);
   // Without width the old rows go at once, before the turned ones are made; format, palette
   // and masks stay.
-  bitmap.SetWidth(0);
-  bitmap.SetHeight(width);
-  bitmap.SetWidth(height);
+  QAV_RETURN_IF_FAILED(bitmap.SetWidth(0));
+  QAV_RETURN_IF_FAILED(bitmap.SetHeight(width));
+  QAV_RETURN_IF_FAILED(bitmap.SetWidth(height));
   TPixelRows target(bitmap.RowData(0), bitmap.BytesPerRow(), bits);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -77,6 +77,7 @@ void TurnPicture(TBitmap& bitmap, TTurn turn) {
       }
     }
   }
+  return QavStatus::Ok();
 }
 
 void MirrorPicture(TBitmap& bitmap, TMirror mirror) {

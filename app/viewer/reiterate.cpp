@@ -3,8 +3,8 @@
 #include <new>
 #include <vector>
 
-#include "app/viewer/qav_sentences.h"
 #include "app/viewer/whole_number.h"
+#include "base/status.h"
 #include "codec/fractal/fractal_decoder.h"
 #include "codec/reader/colour_rows.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/viewer/graphic_errors.h"
 #include "base/status.h"
 #include "codec/reader/qav_record.h"
-#include "surface/graphic_errors.h"
 
 inline constexpr int kMinIterations = 1;
 inline constexpr int kMaxIterations = 32;

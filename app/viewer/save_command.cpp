@@ -1,14 +1,7 @@
 #include "app/viewer/save_command.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "app/viewer/qav_save.h"
 #include "formats/file_kind.h"
-#include "surface/file_bytes.h"
 #include "surface/png_writer.h"
 
 EQavSaveRefused::EQavSaveRefused(const std::string& fileName, std::string reason)
@@ -16,28 +9,16 @@ EQavSaveRefused::EQavSaveRefused(const std::string& fileName, std::string reason
 
 namespace {
 
-void SaveQavFile(const TBitmap& picture, const std::string& path) {
-  std::string refusal;
-  const std::vector<uint8_t> file = QavFileOfPicture(picture, &refusal);
-  if (file.empty())
-    throw EQavSaveRefused(path, refusal);
-  TFileWriter writer(path);
-  writer.Put(file.data(), file.size());
-  writer.Finish();
-}
-
-void SavePngFile(const TBitmap& picture, const std::string& path) {
-  const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (descriptor < 0)
-    throw EFCreateError(path, std::strerror(errno));
-  try {
-    WritePngToDescriptor(picture, descriptor, path);
-  } catch (...) {
-    close(descriptor);
-    throw;
+QavStatus WriteInFormat(const TBitmap& picture, TSaveFormat format,
+                        const std::vector<uint8_t>& qavFile, TAtomicFile& output) {
+  switch (format) {
+    case TSaveFormat::QavCompressed:
+      return output.Put(qavFile.data(), qavFile.size());
+    case TSaveFormat::Png:
+      return WritePngToDescriptor(picture, output.Descriptor());
+    default:
+      return picture.WriteBitmapFile(output);
   }
-  if (close(descriptor) != 0)
-    throw EFCreateError(path, std::strerror(errno));
 }
 
 }  // namespace
@@ -51,18 +32,28 @@ TSaveFormat SaveFormatForName(const std::string& path, TSaveFormat chosen) {
   return extension == "png" ? TSaveFormat::Png : chosen;
 }
 
-void SaveImageFile(const TViewerState& state, const std::string& path, TSaveFormat format) {
+void SaveImageFile(const TViewerState& state, const std::string& path, TSaveFormat format,
+                   TTemporaryFileKeeper* keeper) {
   if (state.CurrentBitmap == nullptr)
     throw ENoPictureToSave();
-  switch (format) {
-    case TSaveFormat::QavCompressed:
-      SaveQavFile(*state.CurrentBitmap, path);
-      break;
-    case TSaveFormat::Png:
-      SavePngFile(*state.CurrentBitmap, path);
-      break;
-    default:
-      state.CurrentBitmap->SaveToBitmapFile(path);
-      break;
+  const TBitmap& picture = *state.CurrentBitmap;
+  // A picture QAV cannot hold is refused before anything is written.
+  std::vector<uint8_t> qavFile;
+  if (format == TSaveFormat::QavCompressed) {
+    std::string refusal;
+    qavFile = QavFileOfPicture(picture, &refusal);
+    if (qavFile.empty())
+      throw EQavSaveRefused(path, refusal);
   }
+  TAtomicFile output(path, keeper);
+  QavStatus status = output.Open();
+  if (status.IsOk())
+    status = WriteInFormat(picture, format, qavFile, output);
+  if (status.IsOk())
+    status = output.Commit();
+  if (status.IsOk())
+    return;
+  if (status != QavCode::CannotWrite && format == TSaveFormat::Png)
+    throw EPngWriteError(path, QavSentence(status));
+  ThrowWriteFault(path, status);
 }

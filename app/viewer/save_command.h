@@ -3,8 +3,9 @@
 
 #include <string>
 
+#include "app/viewer/graphic_errors.h"
 #include "app/viewer/viewer_state.h"
-#include "surface/graphic_errors.h"
+#include "base/atomic_file.h"
 
 // Save before any picture was loaded, or after an Open that failed: "There is no picture to
 // save". Writing the blank picture would silently leave an empty file under the chosen name.
@@ -28,8 +29,12 @@ enum class TSaveFormat { WindowsBitmap, QavCompressed, Png };
 // chosen one.
 TSaveFormat SaveFormatForName(const std::string& path, TSaveFormat chosen);
 
-// Writes CurrentBitmap under exactly the given name, replacing a file of that name: as a
-// Windows bitmap in its own pixel format, as a QAV file (see qav_save.h; EQavSaveRefused for a
-// picture of too many colours) or as a PNG image.
+// Writes CurrentBitmap under exactly the given name: as a Windows bitmap in its own pixel
+// format, as a QAV file (see qav_save.h; EQavSaveRefused, writing nothing, for a picture of too
+// many colours) or as a PNG image (EPngWriteError when the encoder fails). An existing file is
+// replaced only by a complete new one (base/atomic_file.h): when the writing fails
+// (EFCreateError) the file there is as it was. `keeper` tracks the temporary file for a program
+// that removes it when interrupted.
 void SaveImageFile(const TViewerState& state, const std::string& path,
-                   TSaveFormat format = TSaveFormat::WindowsBitmap);
+                   TSaveFormat format = TSaveFormat::WindowsBitmap,
+                   TTemporaryFileKeeper* keeper = nullptr);

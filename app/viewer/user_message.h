@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "surface/graphic_errors.h"
+#include "app/viewer/graphic_errors.h"
 
 // The whole text of an error for a line-oriented front end: the fixed message, then the
 // detail (file and reason) on a line of its own when there is one.

@@ -22,6 +22,7 @@
 #include "app/picture_prefetch.h"
 #include "app/scroll_box.h"
 #include "bench/support/large_bitmap.h"
+#include "bench/support/must_succeed.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ const QTemporaryDir& PictureFolder() {
     TBitmap bitmap;
     MakePatternedBitmap(bitmap, kPictureSide, kPictureSide);
     for (const char* name : {"a.bmp", "b.bmp", "alone/c.bmp"})
-      bitmap.SaveToBitmapFile(made->filePath(QString::fromLatin1(name)).toStdString());
+      MustSucceed(bitmap.SaveToBitmapFile(made->filePath(QString::fromLatin1(name)).toStdString()));
     return made;
   }();
   return *folder;

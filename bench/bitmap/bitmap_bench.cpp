@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "bench/support/large_bitmap.h"
+#include "bench/support/must_succeed.h"
 #include "surface/bitmap.h"
 
 namespace {
@@ -22,7 +23,7 @@ const std::string& LargeBitmapFile() {
         (std::filesystem::temp_directory_path() / "qav_bench_4096x4096x24.bmp").string();
     TBitmap bitmap;
     MakePatternedBitmap(bitmap, kSide, kSide);
-    bitmap.SaveToBitmapFile(path);
+    MustSucceed(bitmap.SaveToBitmapFile(path));
     return path;
   }();
   return name;
@@ -53,7 +54,7 @@ void BM_TBitmapLoad(benchmark::State& state) {
   const std::string& file = LargeBitmapFile();
   for (auto _ : state) {
     TBitmap bitmap;
-    bitmap.LoadFromBitmapFile(file);
+    MustSucceed(bitmap.LoadFromBitmapFile(file));
     benchmark::DoNotOptimize(bitmap.Bits());
   }
   SetBytes(state);
@@ -61,10 +62,10 @@ void BM_TBitmapLoad(benchmark::State& state) {
 
 void BM_TBitmapSave(benchmark::State& state) {
   TBitmap bitmap;
-  bitmap.LoadFromBitmapFile(LargeBitmapFile());
+  MustSucceed(bitmap.LoadFromBitmapFile(LargeBitmapFile()));
   const std::string out = (std::filesystem::temp_directory_path() / "qav_bench_saved.bmp").string();
   for (auto _ : state)
-    bitmap.SaveToBitmapFile(out);
+    MustSucceed(bitmap.SaveToBitmapFile(out));
   std::filesystem::remove(out);
   SetBytes(state);
 }

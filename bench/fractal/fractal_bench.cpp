@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/must_succeed.h"
 #include "codec/fractal/fractal_decoder.h"
 #include "codec/fractal/parallel_for.h"
 
@@ -28,7 +29,7 @@ BenchImage MakeImage(int16_t side, int blockSizeCode) {
   image.code = blockSizeCode;
   image.side = side;
   FractalGeometry geometry;
-  ComputeFractalGeometry(blockSizeCode, side, side, &geometry);
+  MustSucceed(ComputeFractalGeometry(blockSizeCode, side, side, &geometry));
   std::mt19937 random(1);
   image.domainIndices.resize(geometry.rangeBlocks);
   image.transforms.resize(geometry.rangeBlocks);

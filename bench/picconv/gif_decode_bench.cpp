@@ -88,17 +88,15 @@ void BM_OurDecoder(benchmark::State& state) {
   const std::vector<uint8_t>& gif = Input(static_cast<int>(state.range(0)));
   uint64_t pixels = 0;
   for (auto _ : state) {
-    try {
-      const ComposedGif picture = DecodeGifPicture(gif.data(), gif.size());
-      pixels = static_cast<uint64_t>(picture.width) * static_cast<uint64_t>(picture.height);
-      benchmark::DoNotOptimize(picture.indices.data());
-    } catch (const GifDecodeError& error) {
-      // Only the frame over the pixel bound is refused; the time to refuse is the figure.
-      if (error.Status() != GifDecodeStatus::kImageTooLarge) {
-        state.SkipWithError("the decoder refused the file");
-        return;
-      }
+    ComposedGif picture;
+    const QavStatus status = DecodeGifPicture(gif, &picture);
+    // Only the frame over the pixel bound is refused; the time to refuse is the figure.
+    if (!status.IsOk() && status.Code() != QavCode::GifImageTooLarge) {
+      state.SkipWithError("the decoder refused the file");
+      return;
     }
+    pixels = static_cast<uint64_t>(picture.width) * static_cast<uint64_t>(picture.height);
+    benchmark::DoNotOptimize(picture.indices.data());
   }
   Count(state, gif, pixels);
 }

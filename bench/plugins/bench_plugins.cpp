@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/must_succeed.h"
 #include "codec/encoder/qav_writer.h"
 #include "codec/fractal/fractal_decoder.h"
 #include "codec/reader/qav_reader.h"
@@ -30,7 +31,7 @@ constexpr int kBlockSizeCode = 1;  // 8-pixel blocks
 // Parameters of a plausible picture: random maps, offsets of a smooth photograph's size.
 std::vector<uint8_t> MakeFractalFile() {
   FractalGeometry geometry;
-  ComputeFractalGeometry(kBlockSizeCode, kSide, kSide, &geometry);
+  MustSucceed(ComputeFractalGeometry(kBlockSizeCode, kSide, kSide, &geometry));
   std::mt19937 random(1);
   FractalParameters parameters;
   parameters.blockSizeCode = kBlockSizeCode;

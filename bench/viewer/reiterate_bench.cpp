@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/viewer/reiterate.h"
+#include "bench/support/must_succeed.h"
 #include "codec/fractal/fractal_decoder.h"
 #include "codec/reader/qav_reader.h"
 
@@ -32,7 +33,7 @@ std::unique_ptr<TQAV> LargestFractalSample() {
 // A record of a given size with random valid parameters, as a fractal load leaves it.
 std::unique_ptr<TQAV> RandomFractalRecord(int side, int blockSizeCode) {
   FractalGeometry geometry;
-  ComputeFractalGeometry(blockSizeCode, side, side, &geometry);
+  MustSucceed(ComputeFractalGeometry(blockSizeCode, side, side, &geometry));
   auto record = std::make_unique<TQAV>();
   record->method = 2;
   record->width = static_cast<int16_t>(side);
@@ -50,9 +51,9 @@ std::unique_ptr<TQAV> RandomFractalRecord(int side, int blockSizeCode) {
     for (int c = 0; c < 3; ++c)
       record->offsets[3 * k + c] = static_cast<int16_t>(random() % 120) - 30;
   }
-  record->bitmap->SetPixelFormat(pf24bit);
-  record->bitmap->SetHeight(side);
-  record->bitmap->SetWidth(side);
+  MustSucceed(record->bitmap->SetPixelFormat(pf24bit));
+  MustSucceed(record->bitmap->SetHeight(side));
+  MustSucceed(record->bitmap->SetWidth(side));
   return record;
 }
 

@@ -1,7 +1,5 @@
 #include "codec/encoder/qav_writer.h"
 
-#include <cstdio>
-
 #include "codec/encoder/huffman_encoder.h"
 #include "codec/encoder/rle_encoder.h"
 
@@ -156,12 +154,4 @@ std::vector<uint8_t> WriteFractalQav(int width, int height, const FractalParamet
   PutBytes(out, offset.bytes);
   PutBytes(out, transform.bytes);
   return out;
-}
-
-bool WriteBytesToFile(const std::string& fileName, const std::vector<uint8_t>& bytes) {
-  std::FILE* file = std::fopen(fileName.c_str(), "wb");
-  if (file == nullptr)
-    return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
 }

@@ -38,6 +38,3 @@ struct FractalStorage {
 // Storage method 2.
 std::vector<uint8_t> WriteFractalQav(int width, int height, const FractalParameters& parameters,
                                      const FractalStorage& storage);
-
-// Creates or replaces the file with the bytes; false when it cannot be written.
-bool WriteBytesToFile(const std::string& fileName, const std::vector<uint8_t>& bytes);

@@ -58,7 +58,8 @@ QavStatus UnpackFractalParameters(TQAV& image) {
   const FractalHeader& header = image.fractalHeader;
   const FractalStreamLayout layout = LayoutFractalStreams(header);
   FractalGeometry geometry;
-  ComputeFractalGeometry(FractalBlockSizeCode(header), image.width, image.height, &geometry);
+  QAV_RETURN_IF_FAILED(
+      ComputeFractalGeometry(FractalBlockSizeCode(header), image.width, image.height, &geometry));
   const size_t blocks = header.blockCount;
   const size_t imageBlocks = geometry.rangeBlocks;
   const uint8_t* stored = image.storedData.get();

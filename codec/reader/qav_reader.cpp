@@ -4,10 +4,10 @@
 #include <cstring>
 #include <new>
 
+#include "base/byte_cursor.h"
 #include "base/limits.h"
 #include "base/regular_file.h"
 #include "codec/reader/colour_rows.h"
-#include "codec/reader/qav_byte_source.h"
 #include "codec/reader/qav_header_checks.h"
 #include "codec/reader/qav_loader.h"
 #include "codec/reader/qav_stream_unpack.h"
@@ -15,29 +15,29 @@
 
 namespace {
 
-QavPlace PlaceOf(const QavByteSource& source) {
-  return {source.Length(), source.Position()};
+QavPlace PlaceOf(const ByteCursor& source) {
+  return {source.Size(), source.Position()};
 }
 
 // Reads the `count`-byte part named `what`, or reports the file cut short inside it.
-QavStatus ReadPart(QavByteSource& source, void* destination, size_t count, const char* what) {
+QavStatus ReadPart(ByteCursor& source, void* destination, size_t count, const char* what) {
   const QavPlace place = PlaceOf(source);
-  if (!source.ReadExactly(destination, count))
+  if (!source.Read(destination, count))
     return TruncatedInside(place, what, count);
   return QavStatus::Ok();
 }
 
-QavStatus ReadCommonHeader(QavByteSource& source, TQAV& image) {
+QavStatus ReadCommonHeader(ByteCursor& source, TQAV& image) {
   uint8_t header[kQavCommonHeaderSize];
-  const size_t magicBytes = source.Read(header, 3);
+  const size_t magicBytes = source.ReadUpTo(header, 3);
   // A file that ends inside a correct start is cut short; any other start is not ours.
   if (magicBytes == 0 || std::memcmp(header, "QAV", magicBytes) != 0)
     return QavStatus(QavCode::NotQav);
   if (magicBytes < 3)
-    return TruncatedInside({source.Length(), 0}, "header", kQavCommonHeaderSize);
+    return TruncatedInside({source.Size(), 0}, "header", kQavCommonHeaderSize);
   std::memcpy(image.magic, header, 3);
-  const QavPlace headerStart{source.Length(), 0};
-  if (!source.ReadExactly(header + 3, 2))
+  const QavPlace headerStart{source.Size(), 0};
+  if (!source.Read(header + 3, 2))
     return TruncatedInside(headerStart, "header", kQavCommonHeaderSize);
   image.reserved = header[3];
   image.version = header[4];
@@ -46,7 +46,7 @@ QavStatus ReadCommonHeader(QavByteSource& source, TQAV& image) {
     std::snprintf(hex, sizeof hex, "0x%02X", image.version);
     return QavStatus(QavCode::NewerVersion, hex);
   }
-  if (!source.ReadExactly(header + 5, 5))
+  if (!source.Read(header + 5, 5))
     return TruncatedInside(headerStart, "header", kQavCommonHeaderSize);
   image.method = header[5];
   image.width = static_cast<int16_t>(LoadLe16(header + 6));
@@ -55,7 +55,7 @@ QavStatus ReadCommonHeader(QavByteSource& source, TQAV& image) {
 }
 
 // Reads `entries` palette entries and hands the palette to the bitmap.
-QavStatus ReadPalette(QavByteSource& source, TQAV& image, uint16_t entries) {
+QavStatus ReadPalette(ByteCursor& source, TQAV& image, uint16_t entries) {
   uint8_t bytes[256 * kPaletteEntrySize];
   QAV_RETURN_IF_FAILED(ReadPart(source, bytes, entries * kPaletteEntrySize, "palette"));
   for (size_t i = 0; i < entries; ++i) {
@@ -67,20 +67,21 @@ QavStatus ReadPalette(QavByteSource& source, TQAV& image, uint16_t entries) {
   return QavStatus::Ok();
 }
 
-void ConfigureBitmap(TQAV& image, int pixelFormat) {
-  image.bitmap->SetPixelFormat(pixelFormat);
-  image.bitmap->SetHeight(image.height);
-  image.bitmap->SetWidth(image.width);
+// The header checks have held the format and the size to what a bitmap can take.
+QavStatus ConfigureBitmap(TQAV& image, int pixelFormat) {
+  QAV_RETURN_IF_FAILED(image.bitmap->SetPixelFormat(pixelFormat));
+  QAV_RETURN_IF_FAILED(image.bitmap->SetHeight(image.height));
+  return image.bitmap->SetWidth(image.width);
 }
 
-void GivePalette(TQAV& image) {
+QavStatus GivePalette(TQAV& image) {
   image.bitmap->SetPalette(CreatePalette(image.palette));
-  image.bitmap->SetMonochrome(image.palette.palNumEntries == 2);
+  return image.bitmap->SetMonochrome(image.palette.palNumEntries == 2);
 }
 
 // Allocates storedData and reads `count` bytes of stored data into it (already checked
 // against the bytes present).
-QavStatus ReadStoredData(QavByteSource& source, TQAV& image, size_t count, const char* what) {
+QavStatus ReadStoredData(ByteCursor& source, TQAV& image, size_t count, const char* what) {
   image.storedData = std::make_unique<uint8_t[]>(count == 0 ? 1 : count);
   return ReadPart(source, image.storedData.get(), count, what);
 }
@@ -119,15 +120,16 @@ void ParseFractalHeader(const uint8_t* bytes, FractalHeader& header) {
 }
 
 // Shows decoded palette rows (in `pixels`, bottom row first) and frees them.
-void ShowPaletteRows(TQAV& image, int pixelFormat, size_t rowBytes) {
-  ConfigureBitmap(image, pixelFormat);
-  GivePalette(image);
+QavStatus ShowPaletteRows(TQAV& image, int pixelFormat, size_t rowBytes) {
+  QAV_RETURN_IF_FAILED(ConfigureBitmap(image, pixelFormat));
+  QAV_RETURN_IF_FAILED(GivePalette(image));
   // Stored rows carry no padding.
   CopyRowsBottomUp(image.pixels.get(), rowBytes, image.height, *image.bitmap);
   image.pixels.reset();
+  return QavStatus::Ok();
 }
 
-QavStatus ReadRunLengthImage(QavByteSource& source, TQAV& image) {
+QavStatus ReadRunLengthImage(ByteCursor& source, TQAV& image) {
   uint8_t header[kRleHeaderSize];
   QAV_RETURN_IF_FAILED(ReadPart(source, header, sizeof header, "method header"));
   RleHeader& rle = image.rleHeader;
@@ -153,11 +155,10 @@ QavStatus ReadRunLengthImage(QavByteSource& source, TQAV& image) {
       RleExpandBounded(image.storedData.get(), rle.storedSize, image.pixels.get(), capacity);
   QAV_RETURN_IF_FAILED(CheckStreamOutput("pixel", expanded.produced, needed, capacity));
   image.storedData.reset();
-  ShowPaletteRows(image, rle.pixelFormat, rowBytes);
-  return QavStatus::Ok();
+  return ShowPaletteRows(image, rle.pixelFormat, rowBytes);
 }
 
-QavStatus ReadHuffmanImage(QavByteSource& source, TQAV& image) {
+QavStatus ReadHuffmanImage(ByteCursor& source, TQAV& image) {
   uint8_t header[kHuffmanHeaderSize];
   QAV_RETURN_IF_FAILED(ReadPart(source, header, sizeof header, "method header"));
   HuffmanHeader& huffman = image.huffmanHeader;
@@ -187,20 +188,19 @@ QavStatus ReadHuffmanImage(QavByteSource& source, TQAV& image) {
                                            huffman.decodedSize));
   image.scratch.reset();
   image.storedData.reset();
-  ShowPaletteRows(image, huffman.pixelFormat, static_cast<size_t>(image.width));
-  return QavStatus::Ok();
+  return ShowPaletteRows(image, huffman.pixelFormat, static_cast<size_t>(image.width));
 }
 
-QavStatus ReadFractalImage(QavByteSource& source, TQAV& image) {
+QavStatus ReadFractalImage(ByteCursor& source, TQAV& image) {
   uint8_t header[kFractalHeaderSize];
   QAV_RETURN_IF_FAILED(ReadPart(source, header, sizeof header, "method header"));
   ParseFractalHeader(header, image.fractalHeader);
   QAV_RETURN_IF_FAILED(CheckFractalHeader(image, PlaceOf(source)));
 
-  ConfigureBitmap(image, image.fractalHeader.pixelFormat);
+  QAV_RETURN_IF_FAILED(ConfigureBitmap(image, image.fractalHeader.pixelFormat));
   image.bitmap->SetPalette(nullptr);
   image.bitmap->SetIgnorePalette(true);
-  image.bitmap->SetMonochrome(false);
+  QAV_RETURN_IF_FAILED(image.bitmap->SetMonochrome(false));
   // Bytes after the last stream are not read.
   const size_t stored = static_cast<size_t>(LayoutFractalStreams(image.fractalHeader).total);
   QAV_RETURN_IF_FAILED(ReadStoredData(source, image, stored, "parameter data"));
@@ -212,7 +212,7 @@ QavStatus ReadFractalImage(QavByteSource& source, TQAV& image) {
   return loader.Outcome();
 }
 
-QavStatus ReadMethodBody(QavByteSource& source, TQAV& image) {
+QavStatus ReadMethodBody(ByteCursor& source, TQAV& image) {
   switch (image.method) {
     case 0:
       return ReadRunLengthImage(source, image);
@@ -224,14 +224,14 @@ QavStatus ReadMethodBody(QavByteSource& source, TQAV& image) {
 }
 
 // The common and method headers' fields into the record, checked as the reader checks them.
-QavStatus ReadHeaders(QavByteSource& source, TQAV& image) {
+QavStatus ReadHeaders(ByteCursor& source, TQAV& image) {
   QAV_RETURN_IF_FAILED(ReadCommonHeader(source, image));
   if (image.method > 2)
     return QavStatus(QavCode::UnknownMethod, std::to_string(image.method));
   return CheckQavImageSize(image.width, image.height);
 }
 
-QavStatus ReadFromSource(QavByteSource& source, TQAV& image) {
+QavStatus ReadFromSource(ByteCursor& source, TQAV& image) {
   QAV_RETURN_IF_FAILED(ReadHeaders(source, image));
   try {
     return ReadMethodBody(source, image);
@@ -241,7 +241,7 @@ QavStatus ReadFromSource(QavByteSource& source, TQAV& image) {
 }
 
 // The method header's checks without the pixel data.
-QavStatus ProbeMethodHeader(QavByteSource& source, TQAV& image, QavImageInfo& info) {
+QavStatus ProbeMethodHeader(ByteCursor& source, TQAV& image, QavImageInfo& info) {
   switch (image.method) {
     case 0: {
       uint8_t header[kRleHeaderSize];
@@ -270,7 +270,7 @@ QavStatus ProbeMethodHeader(QavByteSource& source, TQAV& image, QavImageInfo& in
 }  // namespace
 
 QavStatus ReadQAVBytes(TQAV* image, std::span<const uint8_t> bytes) {
-  QavByteSource source(bytes);
+  ByteCursor source(bytes);
   QavStatus status = ReadFromSource(source, *image);
   if (!status.IsOk())
     image->ClearImage();
@@ -278,7 +278,7 @@ QavStatus ReadQAVBytes(TQAV* image, std::span<const uint8_t> bytes) {
 }
 
 QavStatus ReadQAVHeaderBytes(std::span<const uint8_t> bytes, QavImageInfo* info) {
-  QavByteSource source(bytes);
+  ByteCursor source(bytes);
   TQAV headers;
   *info = QavImageInfo{};
   const QavStatus common = ReadCommonHeader(source, headers);

@@ -113,5 +113,7 @@ void HuffmanDecode(const uint8_t* bitStream, uint8_t* output, int symbolCount,
   if (symbolCount < 0)
     return;
   HuffmanDecoder decoder;
-  decoder.DecodeWellFormed(bitStream, output, size_t(symbolCount), tableBlock);
+  // This form reports nothing, as the format's own entry point did; callers that need to know
+  // use the decoder, which says why a stream is refused.
+  (void)decoder.DecodeWellFormed(bitStream, output, size_t(symbolCount), tableBlock);
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "surface/bitmap.h"
-#include "surface/graphic_errors.h"
 #include "surface/pixel_colours.h"
 
 namespace {
@@ -20,19 +19,13 @@ void ReadEveryPixel(const TBitmap& bitmap) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TBitmap bitmap;
-  try {
-    bitmap.LoadFromBitmapBytes(data, size, "fuzz.bmp");
-  } catch (const EInvalidGraphic&) {
+  if (!bitmap.LoadFromBitmapBytes(data, size).IsOk())
     return 0;
-  }
   ReadEveryPixel(bitmap);
   const std::vector<uint8_t> saved = bitmap.SaveToBitmapBytes();
   TBitmap again;
-  try {
-    again.LoadFromBitmapBytes(saved.data(), saved.size(), "saved.bmp");
-  } catch (const EInvalidGraphic&) {
+  if (!again.LoadFromBitmapBytes(saved.data(), saved.size()).IsOk())
     std::abort();  // we wrote a file we cannot read
-  }
   if (again.GetPixelFormat() != bitmap.GetPixelFormat() || again.SaveToBitmapBytes() != saved)
     std::abort();
   return 0;

@@ -11,17 +11,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GifDecodeLimits limits;
   limits.maxPixels = uint64_t{1} << 22;
   limits.maxPixelWork = uint64_t{1} << 25;
-  try {
-    const ComposedGif picture = DecodeGifPicture(data, size, limits);
-    // Touch every pixel through the accessor that checks its bounds.
-    unsigned sum = 0;
-    for (int y = 0; y < picture.height; y += 7) {
-      for (int x = 0; x < picture.width; x += 7) {
-        sum += picture.PixelAt(x, y).red;
-      }
+  ComposedGif picture;
+  if (!DecodeGifPicture({data, size}, &picture, limits).IsOk())
+    return 0;
+  // Touch every pixel through the accessor that checks its bounds.
+  unsigned sum = 0;
+  for (int y = 0; y < picture.height; y += 7) {
+    for (int x = 0; x < picture.width; x += 7) {
+      sum += picture.PixelAt(x, y).red;
     }
-    static_cast<void>(sum);
-  } catch (const GifDecodeError&) {
   }
+  static_cast<void>(sum);
   return 0;
 }

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/viewer/qav_sentences.h"
 #include "base/limits.h"
+#include "base/status.h"
 #include "codec/reader/qav_reader.h"
 #include "codec/reader/qav_record.h"
 

@@ -35,7 +35,9 @@ G_MODULE_EXPORT void fill_info(GdkPixbufFormat* info) {
   info->description = kDescription;
   info->mime_types = kMimeTypes;
   info->extensions = kExtensions;
-  // Each load has its own context and the codec keeps no shared state between decodes.
+  // gdk-pixbuf may run loads of this module on several threads at once: each load has its own
+  // context, and every decode keeps its working storage, the Huffman decoder's tables too, to
+  // itself.
   info->flags = GDK_PIXBUF_FORMAT_THREADSAFE;
   info->license = kLicence;
 }

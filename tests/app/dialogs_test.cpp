@@ -215,7 +215,7 @@ class DialogsTest : public TFormTestBase {
     driver->Save(File("out.bmp"));
     QVERIFY(driver->errors->empty());
     TBitmap saved;
-    saved.LoadFromBitmapFile(File("out.bmp").toStdString());
+    QVERIFY(saved.LoadFromBitmapFile(File("out.bmp").toStdString()).IsOk());
     QCOMPARE(saved.GetPixelFormat(), pf24bit);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(saved.Bits()),
                         static_cast<qsizetype>(saved.BytesPerRow()) * saved.GetHeight()),

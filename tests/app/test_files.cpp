@@ -6,15 +6,26 @@
 #include "qtimage/bitmap_qimage.h"
 #include "surface/bitmap.h"
 
+namespace {
+
+// The fixtures are made by the surface itself; a step that fails ends the test program with the
+// reason, since nothing after it would mean anything.
+void MustSucceed(const QavStatus& status) {
+  if (!status.IsOk())
+    qFatal("test fixture: %s", QavSentence(status).c_str());
+}
+
+}  // namespace
+
 QColor TestBitmapColour(int x, int y) {
   return QColor((x * 7) % 256, (y * 13) % 256, (x + y) % 256);
 }
 
 namespace {
 void MakeTestBitmap(TBitmap& bitmap, int width, int height) {
-  bitmap.SetPixelFormat(pf24bit);
-  bitmap.SetHeight(height);
-  bitmap.SetWidth(width);
+  MustSucceed(bitmap.SetPixelFormat(pf24bit));
+  MustSucceed(bitmap.SetHeight(height));
+  MustSucceed(bitmap.SetWidth(width));
   for (int y = 0; y < height; ++y) {
     uint8_t* row = bitmap.RowData(y);
     for (int x = 0; x < width; ++x) {
@@ -30,7 +41,7 @@ void MakeTestBitmap(TBitmap& bitmap, int width, int height) {
 void WriteTestBitmap(const QString& path, int width, int height) {
   TBitmap bitmap;
   MakeTestBitmap(bitmap, width, height);
-  bitmap.SaveToBitmapFile(path.toStdString());
+  MustSucceed(bitmap.SaveToBitmapFile(path.toStdString()));
 }
 
 QByteArray TestBitmapBytes(int width, int height) {
@@ -210,7 +221,7 @@ QByteArray ReadBytes(const QString& path) {
 
 QImage ImageOfBitmapFile(const QString& path) {
   TBitmap bitmap;
-  bitmap.LoadFromBitmapFile(path.toStdString());
+  MustSucceed(bitmap.LoadFromBitmapFile(path.toStdString()));
   return ImageOfBitmap(bitmap);
 }
 

@@ -54,9 +54,9 @@ void SendCtrlWheel(QWidget* viewport, QPoint at, int delta) {
 // The picture of a bitmap file mirrored left to right, written back in place.
 void MirrorBitmapFile(const QString& path) {
   TBitmap bitmap;
-  bitmap.LoadFromBitmapFile(path.toStdString());
+  QVERIFY(bitmap.LoadFromBitmapFile(path.toStdString()).IsOk());
   MirrorPicture(bitmap, TMirror::LeftToRight);
-  bitmap.SaveToBitmapFile(path.toStdString());
+  QVERIFY(bitmap.SaveToBitmapFile(path.toStdString()).IsOk());
 }
 
 std::filesystem::file_time_type ModificationTime(const QString& path) {

@@ -7,16 +7,16 @@
 #include "surface/bitmap.h"
 #include "surface/bitmap_storage.h"
 #include "surface/bmp_writer.h"
-#include "surface/graphic_errors.h"
 #include "surface/picture.h"
 #include "tests/support/scratch_files.h"
+#include "tests/support/status_expectations.h"
 
 namespace {
 
 void MakeBitmap(TBitmap& bitmap, int format, int width, int height) {
-  bitmap.SetPixelFormat(format);
-  bitmap.SetHeight(height);
-  bitmap.SetWidth(width);
+  EXPECT_OK(bitmap.SetPixelFormat(format));
+  EXPECT_OK(bitmap.SetHeight(height));
+  EXPECT_OK(bitmap.SetWidth(width));
 }
 
 std::unique_ptr<TPalette> PaletteOf(std::vector<PALETTEENTRY> entries) {
@@ -33,7 +33,7 @@ TEST(Bitmap, NewBitmapIsEmptyAndSavesNothing) {
   EXPECT_EQ(bitmap.Bits(), nullptr);
   EXPECT_TRUE(bitmap.SaveToBitmapBytes().empty());
   // A format alone does not make a picture: an empty bitmap still reports 0.
-  bitmap.SetPixelFormat(pf24bit);
+  EXPECT_OK(bitmap.SetPixelFormat(pf24bit));
   EXPECT_EQ(bitmap.GetPixelFormat(), pfDevice);
 }
 
@@ -66,12 +66,8 @@ TEST(Bitmap, CustomAndUnknownOrdinalsAreRefused) {
   for (int ordinal : {int{pfCustom}, -1, 9}) {
     TBitmap bitmap;
     MakeBitmap(bitmap, pf8bit, 2, 2);
-    try {
-      bitmap.SetPixelFormat(ordinal);
-      ADD_FAILURE() << ordinal << " was accepted";
-    } catch (const EInvalidGraphic& error) {
-      EXPECT_STREQ(error.what(), "Invalid pixel format");
-    }
+    const QavStatus refused = bitmap.SetPixelFormat(ordinal);
+    EXPECT_EQ(refused.Code(), QavCode::InvalidPixelFormat) << ordinal << " was accepted";
     EXPECT_EQ(bitmap.GetPixelFormat(), pf8bit);
   }
 }
@@ -81,12 +77,12 @@ TEST(Bitmap, SettingThePresentFormatKeepsPixelsAndPalette) {
   MakeBitmap(bitmap, pf8bit, 2, 1);
   bitmap.SetPalette(PaletteOf({{1, 2, 3, 0}}));
   bitmap.RowData(0)[0] = 7;
-  bitmap.SetPixelFormat(pf8bit);
+  EXPECT_OK(bitmap.SetPixelFormat(pf8bit));
   EXPECT_EQ(bitmap.RowData(0)[0], 7);
   ASSERT_NE(bitmap.GetPalette(), nullptr);
   EXPECT_EQ(bitmap.GetPalette()->Size(), 1u);
   // Monochrome already fits each format, so these change nothing either.
-  bitmap.SetMonochrome(false);
+  EXPECT_OK(bitmap.SetMonochrome(false));
   EXPECT_EQ(bitmap.GetPixelFormat(), pf8bit);
   EXPECT_EQ(bitmap.RowData(0)[0], 7);
 }
@@ -94,11 +90,11 @@ TEST(Bitmap, SettingThePresentFormatKeepsPixelsAndPalette) {
 TEST(Bitmap, MonochromeFlagChangesTheDepth) {
   TBitmap bitmap;
   MakeBitmap(bitmap, pf24bit, 2, 2);
-  bitmap.SetMonochrome(true);
+  EXPECT_OK(bitmap.SetMonochrome(true));
   EXPECT_EQ(bitmap.GetPixelFormat(), pf1bit);
   ASSERT_NE(bitmap.GetPalette(), nullptr);
   EXPECT_EQ(bitmap.GetPalette()->Size(), 2u);
-  bitmap.SetMonochrome(false);
+  EXPECT_OK(bitmap.SetMonochrome(false));
   EXPECT_EQ(bitmap.GetPixelFormat(), pfDevice);
 }
 
@@ -122,15 +118,11 @@ TEST(Bitmap, RowsOutsideThePictureAreRefused) {
   MakeBitmap(bitmap, pf8bit, 4, 3);
   const TBitmap& readOnly = bitmap;
   for (int row : {-1, 3, 1000}) {
-    EXPECT_THROW(bitmap.RowData(row), EInvalidGraphicOperation) << row;
-    try {
-      readOnly.RowData(row);
-    } catch (const EInvalidGraphicOperation& error) {
-      EXPECT_STREQ(error.what(), "Scan line index out of range");
-    }
+    EXPECT_EQ(bitmap.RowData(row), nullptr) << row;
+    EXPECT_EQ(readOnly.RowData(row), nullptr) << row;
   }
   TBitmap empty;
-  EXPECT_THROW(empty.RowData(0), EInvalidGraphicOperation);
+  EXPECT_EQ(empty.RowData(0), nullptr);
 }
 
 TEST(Bitmap, ResizeKeepsTheCommonPixelsAndClearsTheRest) {
@@ -139,8 +131,8 @@ TEST(Bitmap, ResizeKeepsTheCommonPixelsAndClearsTheRest) {
   bitmap.RowData(0)[0] = 1;
   bitmap.RowData(0)[1] = 2;
   bitmap.RowData(1)[0] = 3;
-  bitmap.SetWidth(5);
-  bitmap.SetHeight(3);
+  EXPECT_OK(bitmap.SetWidth(5));
+  EXPECT_OK(bitmap.SetHeight(3));
   EXPECT_EQ(bitmap.RowData(0)[0], 1);
   EXPECT_EQ(bitmap.RowData(0)[1], 2);
   EXPECT_EQ(bitmap.RowData(1)[0], 3);
@@ -165,19 +157,15 @@ TEST(Bitmap, SizesAtTheImageLimitAreMadeAndAboveItRefusedBeforeAllocating) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     TBitmap bitmap;
-    bitmap.SetPixelFormat(pf1bit);                  // the limit counts pixels, whatever their depth
-    bitmap.SetHeight(c.height > 0 ? c.height : 0);  // no rows yet: the width is 0
+    EXPECT_OK(bitmap.SetPixelFormat(pf1bit));  // the limit counts pixels, whatever their depth
+    EXPECT_OK(bitmap.SetHeight(c.height > 0 ? c.height : 0));  // no rows yet: the width is 0
+    const QavStatus status = bitmap.SetWidth(c.width);
     if (c.allowed) {
-      bitmap.SetWidth(c.width);
+      EXPECT_OK(status);
       EXPECT_EQ(bitmap.GetWidth(), c.width);
       continue;
     }
-    try {
-      bitmap.SetWidth(c.width);
-      ADD_FAILURE() << "accepted";
-    } catch (const EInvalidGraphic& error) {
-      EXPECT_STREQ(error.what(), "Bitmap image is not valid");
-    }
+    EXPECT_EQ(status.Code(), c.width < 0 ? QavCode::NegativeSize : QavCode::SizeOverLimit);
     EXPECT_EQ(bitmap.GetWidth(), 0);
   }
 }
@@ -227,12 +215,12 @@ TEST_F(SharedStorage, RowsWrittenThroughEitherAreSeenByBoth) {
 TEST_F(SharedStorage, EveryChangeUnsharesAndLeavesTheOtherAlone) {
   using Change = void (*)(TBitmap&);
   const Change changes[] = {
-      [](TBitmap& b) { b.SetWidth(7); },
-      [](TBitmap& b) { b.SetHeight(1); },
-      [](TBitmap& b) { b.SetPixelFormat(pf24bit); },
+      [](TBitmap& b) { EXPECT_OK(b.SetWidth(7)); },
+      [](TBitmap& b) { EXPECT_OK(b.SetHeight(1)); },
+      [](TBitmap& b) { EXPECT_OK(b.SetPixelFormat(pf24bit)); },
       [](TBitmap& b) { b.SetPalette(nullptr); },
-      [](TBitmap& b) { b.SetMonochrome(true); },
-      [](TBitmap& b) { b.LoadFromBitmapBytes(nullptr, 0, "empty.bmp"); },
+      [](TBitmap& b) { EXPECT_OK(b.SetMonochrome(true)); },
+      [](TBitmap& b) { EXPECT_OK(b.LoadFromBitmapBytes(nullptr, 0)); },
   };
   const std::vector<uint8_t> before = source.SaveToBitmapBytes();
   for (size_t i = 0; i < std::size(changes); ++i) {
@@ -268,7 +256,7 @@ TEST(Picture, HoldsSharesAndReportsChanges) {
   TBitmap content;
   MakeBitmap(content, pf24bit, 2, 2);
   const std::vector<uint8_t> bytes = content.SaveToBitmapBytes();
-  picture.GetBitmap().LoadFromBitmapBytes(bytes.data(), bytes.size(), "two.bmp");
+  EXPECT_OK(picture.GetBitmap().LoadFromBitmapBytes(bytes.data(), bytes.size()));
   EXPECT_EQ(picture.GetBitmap().GetWidth(), 2);
   EXPECT_TRUE(blank.Empty());
 }
@@ -277,36 +265,23 @@ TEST(BitmapFile, EmptyBitmapWritesZeroBytesAndLoadsBackEmpty) {
   TemporaryFolder folder;
   const std::string name = folder.File("empty.bmp");
   TBitmap empty;
-  empty.SaveToBitmapFile(name);
+  EXPECT_OK(empty.SaveToBitmapFile(name));
   ASSERT_TRUE(std::filesystem::exists(name));
   EXPECT_EQ(std::filesystem::file_size(name), 0u);
   TBitmap loaded;
   MakeBitmap(loaded, pf8bit, 3, 3);
-  loaded.LoadFromBitmapFile(name);
+  EXPECT_OK(loaded.LoadFromBitmapFile(name));
   EXPECT_TRUE(loaded.Empty());
   EXPECT_EQ(loaded.GetPixelFormat(), pfDevice);
 }
 
-TEST(BitmapFile, OpenAndCreateFailuresNameTheFile) {
+TEST(BitmapFile, OpenAndCreateFailuresSayWhy) {
   TemporaryFolder folder;
-  const std::string missing = folder.File("missing.bmp");
   TBitmap bitmap;
-  try {
-    bitmap.LoadFromBitmapFile(missing);
-    ADD_FAILURE() << "a missing file loaded";
-  } catch (const EFOpenError& error) {
-    EXPECT_EQ(error.what(), "Cannot open file " + missing);
-    EXPECT_NE(error.Detail().find("missing.bmp"), std::string::npos);
-  }
-  EXPECT_THROW(bitmap.LoadFromBitmapFile(folder.Path()), EFOpenError);  // a folder
-
-  const std::string unwritable = folder.File("no/such/folder/out.bmp");
-  try {
-    bitmap.SaveToBitmapFile(unwritable);
-    ADD_FAILURE() << "a file was created in a missing folder";
-  } catch (const EFCreateError& error) {
-    EXPECT_EQ(error.what(), "Cannot create file " + unwritable);
-  }
+  EXPECT_EQ(bitmap.LoadFromBitmapFile(folder.File("missing.bmp")).Code(), QavCode::CannotOpen);
+  EXPECT_EQ(bitmap.LoadFromBitmapFile(folder.Path()).Code(), QavCode::NotRegularFile);
+  EXPECT_EQ(bitmap.SaveToBitmapFile(folder.File("no/such/folder/out.bmp")).Code(),
+            QavCode::CannotWrite);
 }
 
 // Save hands the file over as its headers and then each row straight from the pixel storage,
@@ -320,15 +295,55 @@ TEST(BitmapFile, SaveHandsOverTheStoredRowsWithoutCopyingThem) {
   storage.bytesPerRow = 904;  // 903 bytes of pixels, padded to a multiple of 4
   storage.AllocateRows(true);
   std::vector<const uint8_t*> pieces;
-  WriteBmp(storage, [&pieces](const uint8_t* data, size_t size) {
+  EXPECT_OK(WriteBmp(storage, [&pieces](const uint8_t* data, size_t size) {
     if (!pieces.empty()) {
       EXPECT_EQ(size, 904u);
     }
     pieces.push_back(data);
-  });
+    return QavStatus::Ok();
+  }));
   ASSERT_EQ(pieces.size(), 8u);  // the headers, then the seven rows
   for (int row = 0; row < 7; ++row)
-    EXPECT_EQ(pieces[7 - row], storage.rows.get() + row * 904) << "row " << row;
+    EXPECT_EQ(pieces[7 - row], storage.rows + row * 904) << "row " << row;
+}
+
+// A disk that fills half-way through a save leaves the file that was there byte for byte, and
+// no temporary file beside it; the picture saves again once there is room.
+TEST(BitmapFile, SaveOnAFullDiskKeepsTheOldFileWhole) {
+  TemporaryFolder folder;
+  const std::string name = folder.File("kept.bmp");
+  const std::vector<uint8_t> old(150 * 1024, 0x5A);
+  WriteWholeFile(name, old);
+  TBitmap bitmap;
+  MakeBitmap(bitmap, pf24bit, 400, 300);  // 360 000 bytes of rows
+  {
+    const FileSizeLimit diskFillsAt(256 * 1024);
+    EXPECT_EQ(bitmap.SaveToBitmapFile(name).Code(), QavCode::CannotWrite);
+  }
+  EXPECT_EQ(ReadWholeFile(name), old);
+  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"kept.bmp"});
+  EXPECT_OK(bitmap.SaveToBitmapFile(name));
+  EXPECT_EQ(ReadWholeFile(name), bitmap.SaveToBitmapBytes());
+}
+
+// The file replaced keeps its permissions; a link saved through stays a link to the new file.
+TEST(BitmapFile, SaveKeepsPermissionsAndLinks) {
+  TemporaryFolder folder;
+  const std::string target = folder.File("target.bmp");
+  const std::string link = folder.File("link.bmp");
+  WriteWholeFile(target, {1, 2, 3});
+  std::filesystem::permissions(target, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+  std::filesystem::create_symlink(target, link);
+  TBitmap bitmap;
+  MakeBitmap(bitmap, pf8bit, 3, 3);
+  EXPECT_OK(bitmap.SaveToBitmapFile(link));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadWholeFile(target), bitmap.SaveToBitmapBytes());
+  EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
 }
 
 TEST(BitmapFile, SaveReplacesAnExistingFile) {
@@ -337,7 +352,7 @@ TEST(BitmapFile, SaveReplacesAnExistingFile) {
   WriteWholeFile(name, std::vector<uint8_t>(5000, 0xAB));
   TBitmap bitmap;
   MakeBitmap(bitmap, pf8bit, 2, 2);
-  bitmap.SaveToBitmapFile(name);
+  EXPECT_OK(bitmap.SaveToBitmapFile(name));
   EXPECT_EQ(ReadWholeFile(name), bitmap.SaveToBitmapBytes());
 }
 

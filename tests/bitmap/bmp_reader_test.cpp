@@ -3,9 +3,10 @@
 // replayed by scripts/fuzz.sh from fuzz/bitmap/regressions.)
 #include <gtest/gtest.h>
 
+#include "app/viewer/graphic_errors.h"
 #include "surface/bitmap.h"
-#include "surface/graphic_errors.h"
 #include "tests/bitmap/crafted_bmp.h"
+#include "tests/support/status_expectations.h"
 
 namespace {
 
@@ -145,9 +146,11 @@ TEST(BmpReader, RefusesEachFaultWithItsReason) {
   for (const RefusalCase& c : RefusalCases()) {
     SCOPED_TRACE(c.name);
     TBitmap bitmap;
+    const QavStatus status = bitmap.LoadFromBitmapBytes(c.bytes.data(), c.bytes.size());
+    ASSERT_FALSE(status.IsOk()) << "loaded";
+    // As the viewer says it: the fixed message, then the file and the reason.
     try {
-      bitmap.LoadFromBitmapBytes(c.bytes.data(), c.bytes.size(), "crafted.bmp");
-      ADD_FAILURE() << "loaded";
+      ThrowBitmapFault("crafted.bmp", status);
     } catch (const EInvalidGraphic& error) {
       EXPECT_STREQ(error.what(), "Bitmap image is not valid");
       EXPECT_EQ(error.Detail().rfind("crafted.bmp: ", 0), 0u) << error.Detail();
@@ -159,7 +162,7 @@ TEST(BmpReader, RefusesEachFaultWithItsReason) {
 TEST(BmpReader, RefusedFileLeavesTheBitmapAsItWas) {
   TBitmap bitmap;
   const std::vector<uint8_t> good = SmallPicture().Bytes();
-  bitmap.LoadFromBitmapBytes(good.data(), good.size(), "good.bmp");
+  EXPECT_OK(bitmap.LoadFromBitmapBytes(good.data(), good.size()));
   const std::vector<uint8_t> before = bitmap.SaveToBitmapBytes();
   const std::vector<uint8_t> bad = Cut(good, good.size() - 1 - 4);
   EXPECT_NE(RefusalOf(bad, bitmap), "");
@@ -317,9 +320,9 @@ TEST(BmpWriter, RoundTripsEveryFormat) {
   for (int format : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
     SCOPED_TRACE(format);
     TBitmap bitmap;
-    bitmap.SetPixelFormat(format);
-    bitmap.SetHeight(3);
-    bitmap.SetWidth(5);
+    EXPECT_OK(bitmap.SetPixelFormat(format));
+    EXPECT_OK(bitmap.SetHeight(3));
+    EXPECT_OK(bitmap.SetWidth(5));
     for (int row = 0; row < 3; ++row)
       for (int i = 0; i < bitmap.BytesPerRow(); ++i)
         bitmap.RowData(row)[i] = static_cast<uint8_t>(row * 31 + i * 7 + 1);
@@ -340,9 +343,9 @@ TEST(BmpWriter, WritesTheHeaderOfItsLayout) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
   };
   TBitmap masked;
-  masked.SetPixelFormat(pf16bit);
-  masked.SetHeight(1);
-  masked.SetWidth(1);
+  EXPECT_OK(masked.SetPixelFormat(pf16bit));
+  EXPECT_OK(masked.SetHeight(1));
+  EXPECT_OK(masked.SetWidth(1));
   const std::vector<uint8_t> bytes = masked.SaveToBitmapBytes();
   ASSERT_EQ(bytes.size(), 14u + 40 + 12 + 4);
   EXPECT_EQ(field32(bytes, 2), bytes.size());
@@ -365,8 +368,8 @@ TEST(BmpWriter, WritesTheHeaderOfItsLayout) {
 
   // The device layout is written as a plain 32-bit file.
   TBitmap device;
-  device.SetHeight(1);
-  device.SetWidth(1);
+  EXPECT_OK(device.SetHeight(1));
+  EXPECT_OK(device.SetWidth(1));
   TBitmap reloaded;
   ASSERT_EQ(RefusalOf(device.SaveToBitmapBytes(), reloaded), "");
   EXPECT_EQ(reloaded.GetPixelFormat(), pf32bit);

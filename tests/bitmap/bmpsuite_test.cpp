@@ -9,8 +9,9 @@
 
 #include "base/limits.h"
 #include "surface/bitmap.h"
-#include "surface/graphic_errors.h"
 #include "surface/pixel_colours.h"
+#include "tests/support/scratch_files.h"
+#include "tests/support/status_expectations.h"
 #include "tests/support/suite_checksums.h"
 
 namespace {
@@ -168,7 +169,7 @@ void ExpectEqualsReference(const TBitmap& bitmap, const std::string& path) {
 void ExpectRoundTrip(const TBitmap& bitmap) {
   const std::vector<uint8_t> saved = bitmap.SaveToBitmapBytes();
   TBitmap again;
-  again.LoadFromBitmapBytes(saved.data(), saved.size(), "saved.bmp");
+  ASSERT_OK(again.LoadFromBitmapBytes(saved.data(), saved.size()));
   EXPECT_EQ(again.GetPixelFormat(), bitmap.GetPixelFormat());
   EXPECT_EQ(again.HasCoreHeader(), bitmap.HasCoreHeader());
   ASSERT_EQ(again.GetHeight(), bitmap.GetHeight());
@@ -181,17 +182,20 @@ class BmpSuite : public testing::TestWithParam<SuiteFile> {};
 
 TEST_P(BmpSuite, LoadsOrRefusesAsListed) {
   const SuiteFile& file = GetParam();
+  const std::string path = (Images() / file.path).string();
   TBitmap bitmap;
-  try {
-    bitmap.LoadFromBitmapFile((Images() / file.path).string());
-  } catch (const EInvalidGraphic& error) {
-    EXPECT_EQ(file.outcome, kRefused) << "refused: " << error.Detail();
-    EXPECT_STREQ(error.what(), "Bitmap image is not valid");
-    EXPECT_NE(error.Detail().find(std::filesystem::path(file.path).filename().string()),
-              std::string::npos);
+  const QavStatus status = bitmap.LoadFromBitmapFile(path);
+  if (!status.IsOk()) {
+    EXPECT_EQ(file.outcome, kRefused) << "refused: " << QavSentence(status);
     return;
   }
   ASSERT_NE(file.outcome, kRefused) << "loaded";
+  // A file read whole is taken over in place where it can be; the picture is the one its
+  // bytes give when they are copied.
+  const std::vector<uint8_t> bytes = ReadWholeFile(path);
+  TBitmap copied;
+  ASSERT_OK(copied.LoadFromBitmapBytes(bytes.data(), bytes.size()));
+  EXPECT_EQ(bitmap.SaveToBitmapBytes(), copied.SaveToBitmapBytes());
   ExpectSanePicture(bitmap);
   ExpectRoundTrip(bitmap);
   if (file.outcome == kMatches)

@@ -1,7 +1,6 @@
 #include "tests/bitmap/crafted_bmp.h"
 
 #include "surface/bitmap.h"
-#include "surface/graphic_errors.h"
 
 namespace {
 
@@ -63,12 +62,7 @@ std::vector<uint8_t> CraftedBmp::Bytes() const {
 }
 
 std::string RefusalOf(const std::vector<uint8_t>& bytes, TBitmap& into) {
-  try {
-    into.LoadFromBitmapBytes(bytes.data(), bytes.size(), "crafted.bmp");
-  } catch (const EInvalidGraphic& error) {
-    return error.Detail();
-  }
-  return {};
+  return QavSentence(into.LoadFromBitmapBytes(bytes.data(), bytes.size()));
 }
 
 std::string RefusalOf(const std::vector<uint8_t>& bytes) {

@@ -23,8 +23,7 @@ struct CraftedBmp {
   std::vector<uint8_t> Bytes() const;
 };
 
-// Loads bytes into a bitmap under the name "crafted.bmp" and returns the Detail() of the
-// EInvalidGraphic refusal ("" when it loaded); other exceptions pass.
+// Loads bytes into a bitmap and returns the reason it was refused ("" when it loaded).
 class TBitmap;
 std::string RefusalOf(const std::vector<uint8_t>& bytes, TBitmap& into);
 std::string RefusalOf(const std::vector<uint8_t>& bytes);

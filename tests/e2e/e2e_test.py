@@ -5,6 +5,7 @@ files. Waits on conditions (windows by title, files), never on fixed sleeps."""
 
 import argparse
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -225,11 +226,11 @@ def picture_in_screen(screen, picture, origin, max_offset=(16, 80)):
 
 
 class Viewer:
-    def __init__(self, binaries, working_directory, arguments=()):
+    def __init__(self, binaries, working_directory, arguments=(), environment=None):
         self.binaries = binaries
         self.process = subprocess.Popen([os.path.join(binaries, "qavshow"), *arguments],
                                         cwd=working_directory, stdout=subprocess.PIPE,
-                                        stderr=subprocess.STDOUT)
+                                        stderr=subprocess.STDOUT, env=environment)
         self.window = wait_window("QAV simple view")
         wait_for("the main window to be mapped",
                  lambda: "IsViewable" in run("xwininfo", "-id", str(self.window)).stdout)
@@ -297,6 +298,49 @@ def check(condition, message):
     if not condition:
         raise Failure(message)
     print("ok: %s (%.1f s)" % (message, time.monotonic() - STARTED), flush=True)
+
+
+ICON_THEME_INDEX = """[Icon Theme]
+Name=Hicolor
+Directories=48x48/apps,256x256/apps
+
+[48x48/apps]
+Size=48
+
+[256x256/apps]
+Size=256
+"""
+
+
+def environment_with_installed_icon(icons, app_id, work):
+    """The environment of a desktop where the viewer's icon is installed in the icon theme: the
+    bitmap sizes the build draws (ICONS/<side>x<side>/APP_ID.png) in a theme folder of WORK."""
+    theme = os.path.join(work, "share", "icons", "hicolor")
+    for side in (48, 256):
+        folder = os.path.join(theme, "%dx%d" % (side, side), "apps")
+        os.makedirs(folder)
+        shutil.copy(os.path.join(icons, "%dx%d" % (side, side), app_id + ".png"), folder)
+    with open(os.path.join(theme, "index.theme"), "w", encoding="utf-8") as file:
+        file.write(ICON_THEME_INDEX)
+    system = os.environ.get("XDG_DATA_DIRS") or "/usr/local/share:/usr/share"
+    return dict(os.environ, XDG_DATA_DIRS=os.path.join(work, "share") + os.pathsep + system)
+
+
+def test_window_identity(viewer, desktop_entry):
+    """X11 docks group a window with the menu entry whose StartupWMClass is the window's class
+    (its instance or its class name). The window's icon keeps the drawn 16 and 32 pixel images
+    of the title bar and takes the installed icon's larger size for task bars."""
+    with open(desktop_entry, encoding="utf-8") as file:
+        wanted = next((line.strip().split("=", 1)[1] for line in file
+                       if line.startswith("StartupWMClass=")), None)
+    check(wanted, "the menu entry names the window's class as StartupWMClass")
+    names = run("xprop", "-id", str(viewer.window), "WM_CLASS").stdout.split("=", 1)[1]
+    check(wanted in [name.strip().strip('"') for name in names.split(",")],
+          "the window's WM_CLASS (%s) holds the menu entry's StartupWMClass %s"
+          % (names.strip(), wanted))
+    icons = run("xprop", "-id", str(viewer.window), "_NET_WM_ICON").stdout
+    sizes = sorted(int(side) for side in re.findall(r"Icon \((\d+) x \1\)", icons))
+    check({16, 32, 48} <= set(sizes), "the window's icon has the sizes %s" % sizes)
 
 
 def test_bitmaps(viewer, binaries, samples, work):
@@ -613,6 +657,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
     parser.add_argument("--samples", required=True)
+    parser.add_argument("--desktop-entry", required=True)
+    parser.add_argument("--icons", required=True)
     arguments = parser.parse_args()
     binaries = os.path.abspath(arguments.bin)
     samples = os.path.abspath(arguments.samples)
@@ -622,7 +668,10 @@ def main():
     os.environ["XDG_CONFIG_HOME"] = os.path.join(work, "config")
     viewer = None
     try:
-        viewer = Viewer(binaries, work)
+        app_id = os.path.basename(arguments.desktop_entry)[:-len(".desktop")]
+        viewer = Viewer(binaries, work,
+                        environment=environment_with_installed_icon(arguments.icons, app_id, work))
+        test_window_identity(viewer, arguments.desktop_entry)
         test_bitmaps(viewer, binaries, samples, work)
         test_gif_samples(viewer, binaries, samples, work)
         test_qav_samples(viewer, binaries, samples, work)

@@ -20,7 +20,8 @@ struct FractalParameters {
 inline FractalParameters UniformParameters(int code, int16_t width, int16_t height, int16_t offset,
                                            uint8_t transform = 0) {
   FractalGeometry geometry;
-  ComputeFractalGeometry(code, width, height, &geometry);
+  // The tests ask only for sizes the format holds.
+  (void)ComputeFractalGeometry(code, width, height, &geometry);
   FractalParameters parameters{code, width, height, {}, {}, {}};
   parameters.domainIndices.assign(geometry.rangeBlocks, 0);
   parameters.offsets.assign(3 * geometry.rangeBlocks, offset);

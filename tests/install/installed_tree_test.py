@@ -4,7 +4,7 @@ programs work from there, and that the desktop files are what the desktop tools 
 
     installed_tree_test.py --build DIR --prefix DIR --samples DIR --gui ON|OFF CHECK
 
-CHECK is one of: install, layout, gif, desktop, mime, man. `install` makes the tree (the
+CHECK is one of: install, layout, gif, desktop, metainfo, mime, man. `install` makes the tree (the
 fixture of the others); each other check reads it and fails with a sentence saying what is
 wrong."""
 
@@ -18,6 +18,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ElementTree
 
 APP_ID = "io.github.qavshow.QavShow"
 PROGRAMS = ["qavconv", "qavenc"]
@@ -65,6 +66,7 @@ def check_layout(options):
     files += [f"share/man/man1/{program}.1.gz" for program in programs(options)]
     if options.gui:
         files += [f"share/applications/{APP_ID}.desktop",
+                  f"share/metainfo/{APP_ID}.metainfo.xml",
                   f"share/icons/hicolor/scalable/apps/{APP_ID}.svg"]
     for name in files:
         expect(os.path.isfile(os.path.join(prefix, name)), f"{name} is not installed.")
@@ -74,7 +76,7 @@ def check_layout(options):
     # The image plugins go where Qt and gdk-pixbuf look for them under the prefix.
     plugins = ["lib/*/gdk-pixbuf-2.0/*/loaders/libpixbufloader-qav.so"]
     if options.gui:
-        plugins.append("lib/*/qt6/plugins/imageformats/libqavimageformat.so")
+        plugins += [f"lib/*/{qt}/plugins/imageformats/libqavimageformat.so" for qt in ("qt6", "qt5")]
     for pattern in plugins:
         expect(len(glob.glob(os.path.join(prefix, pattern))) == 1, f"{pattern} is not installed.")
     expect(os.path.isfile(os.path.join(prefix, "share/thumbnailers/qav.thumbnailer")),
@@ -126,6 +128,71 @@ def check_desktop(options):
     expect(entry.get("Icon") == APP_ID, "The menu entry's icon is not the installed icon.")
     expect("image/x-qav" in entry.get("MimeType", "").split(";"),
            "The menu entry does not offer the viewer for QAV files.")
+    # Under X11, Qt names the window's class instance after the program file.
+    expect(entry.get("StartupWMClass") == program,
+           f"The menu entry's StartupWMClass is not {program}, the class of the viewer's window, "
+           "so docks do not group the window with its launcher.")
+    check_default_openers(path, os.path.join(options.prefix, "bin"))
+
+
+# An image viewer that was there before ours, as Eye of GNOME's menu entry claims its types.
+OTHER_VIEWER = """[Desktop Entry]
+Type=Application
+Name=Other viewer
+Exec=true %U
+MimeType=image/bmp;image/gif;
+"""
+
+
+def default_opener(data, mime_type, binaries):
+    # The menu entry counts only where its TryExec program is on the PATH.
+    environment = dict(os.environ, PATH=binaries + os.pathsep + os.environ.get("PATH", ""),
+                       XDG_DATA_DIRS=data, XDG_DATA_HOME=os.path.join(data, "home"),
+                       XDG_CONFIG_HOME=os.path.join(data, "config"),
+                       XDG_CONFIG_DIRS=os.path.join(data, "config"))
+    environment.pop("XDG_CURRENT_DESKTOP", None)
+    result = run(["gio", "mime", mime_type], env=environment)
+    expect(result.returncode == 0, f"gio cannot tell what opens {mime_type}: {result.stderr}")
+    match = re.search(r"Default application for .*: (\S+)", result.stdout)
+    return match.group(1) if match else None
+
+
+def check_default_openers(entry_path, binaries):
+    """Where no default is set, the first entry in the MIME cache that claims a type opens it,
+    and the viewer's ID sorts before most viewers' (Eye of GNOME's org.gnome.eog): installing
+    the viewer makes it the opener of QAV files and leaves BMP and GIF files where they were."""
+    with tempfile.TemporaryDirectory() as data:
+        applications = os.path.join(data, "applications")
+        os.makedirs(applications)
+        shutil.copy(entry_path, applications)
+        with open(os.path.join(applications, "org.gnome.eog.desktop"), "w", encoding="utf-8") as file:
+            file.write(OTHER_VIEWER)
+        result = run(["update-desktop-database", applications])
+        expect(result.returncode == 0, "update-desktop-database fails: " + result.stderr)
+        for mime_type, wanted in (("image/x-qav", APP_ID + ".desktop"),
+                                  ("image/bmp", "org.gnome.eog.desktop"),
+                                  ("image/gif", "org.gnome.eog.desktop")):
+            found = default_opener(data, mime_type, binaries)
+            expect(found == wanted, f"Beside another viewer, {mime_type} files open in {found}, "
+                   f"not in {wanted}.")
+
+
+def check_metainfo(options):
+    """The metainfo passes AppStream's check of the installed tree (which also finds its menu
+    entry) with no issue beyond pedantic hints, and its newest release is the installed
+    viewer's version."""
+    result = run(["appstreamcli", "validate-tree", "--no-net", "--strict", options.prefix])
+    expect(result.returncode == 0, "appstreamcli finds fault with the metainfo:\n" + result.stdout +
+           result.stderr)
+    path = os.path.join(options.prefix, "share/metainfo", APP_ID + ".metainfo.xml")
+    component = ElementTree.parse(path).getroot()
+    expect(component.findtext("id") == APP_ID, f"The metainfo's ID is not {APP_ID}.")
+    releases = component.findall("releases/release")
+    expect(releases, "The metainfo names no release.")
+    version = run([os.path.join(options.prefix, "bin", "qavshow"), "--version"]).stdout.split()
+    expect(version[1:] == [releases[0].get("version")],
+           f"The metainfo's newest release is {releases[0].get('version')}, but the installed "
+           f"viewer says {' '.join(version)}.")
 
 
 def content_type(path, data_home):
@@ -185,7 +252,8 @@ def check_man(options):
 
 
 CHECKS = {"install": check_install, "layout": check_layout, "gif": check_gif,
-          "desktop": check_desktop, "mime": check_mime, "man": check_man}
+          "desktop": check_desktop, "metainfo": check_metainfo, "mime": check_mime,
+          "man": check_man}
 
 
 def main():

@@ -21,6 +21,18 @@ std::vector<uint32_t> LiteralCodes(const std::vector<uint8_t>& pixels, int minCo
   return codes;
 }
 
+CraftedImage Literals(int left, int top, int w, int h, std::vector<uint8_t> pixels,
+                      int minCodeSize) {
+  CraftedImage image;
+  image.left = left;
+  image.top = top;
+  image.width = w;
+  image.height = h;
+  image.minCodeSize = minCodeSize;
+  image.codes = LiteralCodes(pixels, minCodeSize);
+  return image;
+}
+
 std::vector<uint32_t> FlatRunCodes(uint64_t count, uint8_t value, int minCodeSize) {
   std::vector<uint32_t> codes = {ClearCode(minCodeSize), value};
   // Each code after the literal is the one being defined: the string before it plus its

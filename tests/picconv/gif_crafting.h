@@ -15,6 +15,8 @@ inline constexpr GifRgb kGreen{0, 255, 0};
 inline constexpr GifRgb kBlue{0, 0, 255};
 inline constexpr GifRgb kYellow{255, 255, 0};
 inline constexpr GifRgb kWhite{255, 255, 255};
+// The table most crafted files use: black, red, green, blue.
+inline const std::vector<GifRgb> kKrgb = {kBlack, kRed, kGreen, kBlue};
 
 // LZW codes: a clear code, each pixel value as a literal, and (when asked) the end code.
 std::vector<uint32_t> LiteralCodes(const std::vector<uint8_t>& pixels, int minCodeSize,
@@ -33,6 +35,10 @@ struct CraftedImage {
   std::vector<uint32_t> codes;  // packed at the widths a decoder reads them at
   bool dataTerminator = true;   // the empty sub-block that ends the data
 };
+
+// A w x h image at (left, top) whose pixels are the given values, written as literals.
+CraftedImage Literals(int left, int top, int w, int h, std::vector<uint8_t> pixels,
+                      int minCodeSize = 2);
 
 class CraftedGif {
  public:

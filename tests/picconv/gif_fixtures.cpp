@@ -1,6 +1,7 @@
 #include "tests/picconv/gif_fixtures.h"
 
 #include <gif_lib.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -169,4 +170,11 @@ ScratchWorkingDirectory::~ScratchWorkingDirectory() {
   std::error_code ignored;
   std::filesystem::current_path(previous_, ignored);
   std::filesystem::remove_all(path_, ignored);
+}
+
+ComposedGif DecodedGif(const std::vector<uint8_t>& gif, GifDecodeLimits limits) {
+  ComposedGif picture;
+  const QavStatus status = DecodeGifPicture(gif, &picture, limits);
+  EXPECT_TRUE(status.IsOk()) << testing::PrintToString(status);
+  return picture;
 }

@@ -36,6 +36,9 @@ std::vector<GifRgb> DistinctColours(int n, int seed);
 GifFrameLayout PatternFrame(int left, int top, int w, int h, int colours, int seed);
 
 std::vector<uint8_t> EncodeGif(const GifFileLayout& layout);
+
+// The picture of a GIF file the test expects to decode; a refusal fails the test.
+ComposedGif DecodedGif(const std::vector<uint8_t>& gif, GifDecodeLimits limits = {});
 // The global table's colour at the screen's background index (black without one).
 GifRgb GifBackgroundColour(const std::vector<uint8_t>& gif);
 

@@ -7,8 +7,10 @@
 #include "app/viewer/process_runner.h"
 #include "gif/gif_decoder.h"
 #include "surface/bitmap.h"
+#include "tests/picconv/gif_cases.h"
 #include "tests/picconv/gif_crafting.h"
 #include "tests/picconv/gif_fixtures.h"
+#include "tests/support/status_expectations.h"
 
 namespace {
 
@@ -23,33 +25,10 @@ GifRgb BitmapPixel(const TBitmap& bitmap, int x, int y) {
   return {row[x * 3 + 2], row[x * 3 + 1], row[x * 3]};
 }
 
-struct ConvertedCase {
-  const char* name;
-  GifFileLayout layout;
-  TBitmapFormat expectedFormat;
-};
-
-std::vector<ConvertedCase> ConvertedCases() {
-  GifFrameLayout transparent = PatternFrame(2, 1, 19, 13, 32, 1);
-  transparent.localTable = DistinctColours(32, 5);
-  transparent.transparentIndex = 4;
-  GifFrameLayout fullTable = PatternFrame(0, 0, 31, 7, 256, 0);
-  fullTable.localTable = DistinctColours(256, 8);
-  fullTable.transparentIndex = 0;
-  return {
-      {"palette", {23, 17, DistinctColours(4, 0), 2, {transparent}}, pf8bit},
-      {"true_colour", {31, 7, DistinctColours(2, 0), 1, {fullTable}}, pf24bit},
-  };
-}
-
-void PrintTo(const ConvertedCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class PicconvConverts : public testing::TestWithParam<ConvertedCase> {};
+class PicconvConverts : public testing::TestWithParam<GifConvertedCase> {};
 
 TEST_P(PicconvConverts, WritesTheDecodedPictureAsBitmap) {
-  const ConvertedCase& c = GetParam();
+  const GifConvertedCase& c = GetParam();
   ScratchWorkingDirectory scratch;
   const std::vector<uint8_t> gif = EncodeGif(c.layout);
   WriteBytes("picconv.gif", gif);
@@ -59,8 +38,8 @@ TEST_P(PicconvConverts, WritesTheDecodedPictureAsBitmap) {
   EXPECT_EQ(outcome.standardError, "");
 
   TBitmap bitmap;
-  bitmap.LoadFromBitmapFile("picconv.bmp");
-  const ComposedGif decoded = DecodeGifPicture(gif.data(), gif.size());
+  EXPECT_OK(bitmap.LoadFromBitmapFile("picconv.bmp"));
+  const ComposedGif decoded = DecodedGif(gif);
   ASSERT_EQ(bitmap.GetWidth(), decoded.width);
   ASSERT_EQ(bitmap.GetHeight(), decoded.height);
   EXPECT_EQ(bitmap.GetPixelFormat(), c.expectedFormat);
@@ -88,7 +67,7 @@ TEST(PicconvLargeSides, ConvertsARowOf65535Pixels) {
   const ProcessOutcome outcome = RunProgramAndWait(PICCONV_PATH);
   ASSERT_TRUE(outcome.Succeeded()) << outcome.standardError;
   TBitmap bitmap;
-  bitmap.LoadFromBitmapFile("picconv.bmp");
+  EXPECT_OK(bitmap.LoadFromBitmapFile("picconv.bmp"));
   ASSERT_EQ(bitmap.GetWidth(), 65535);
   ASSERT_EQ(bitmap.GetHeight(), 1);
   for (int x = 0; x < 65535; ++x) {
@@ -96,7 +75,7 @@ TEST(PicconvLargeSides, ConvertsARowOf65535Pixels) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(GifFiles, PicconvConverts, testing::ValuesIn(ConvertedCases()),
+INSTANTIATE_TEST_SUITE_P(GifFiles, PicconvConverts, testing::ValuesIn(GifConvertedCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct FailingCase {

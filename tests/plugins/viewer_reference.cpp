@@ -7,6 +7,7 @@
 #include "surface/bitmap.h"
 #include "surface/pixel_colours.h"
 #include "tests/support/run_process.h"
+#include "tests/support/status_expectations.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ std::vector<uint32_t> Colours(const TBitmap& bitmap) {
 }
 
 void AddQavFilesOf(const fs::path& folder, std::vector<std::string>* paths) {
-  if (!fs::is_directory(folder))
-    return;
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.is_regular_file() && entry.path().extension() == ".qav")
       paths->push_back(entry.path().string());
@@ -74,7 +73,7 @@ ViewerPicture WhatTheViewerShows(const std::string& qavPath, const TemporaryFold
     return picture;
   }
   TBitmap bitmap;
-  bitmap.LoadFromBitmapFile(saved);
+  EXPECT_OK(bitmap.LoadFromBitmapFile(saved));
   picture.shown = true;
   picture.width = bitmap.GetWidth();
   picture.height = bitmap.GetHeight();
@@ -87,7 +86,7 @@ std::vector<std::string> QavFixtures(const TemporaryFolder& scratch) {
   std::vector<std::string> paths;
   AddQavFilesOf(QAV_SAMPLES_DIR, &paths);
   AddQavFilesOf(QAV_FIXTURES_DIR, &paths);
-  AddQavFilesOf(QAV_CRASHERS_DIR, &paths);
+  AddQavFilesOf(QAV_REGRESSIONS_DIR, &paths);
   std::sort(paths.begin(), paths.end());
   WriteRefusedFiles(scratch, &paths);
   return paths;

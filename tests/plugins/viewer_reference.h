@@ -21,8 +21,8 @@ struct ViewerPicture {
 // Runs qavconv on the file and reads back the bitmap it wrote into `scratch`.
 ViewerPicture WhatTheViewerShows(const std::string& qavPath, const TemporaryFolder& scratch);
 
-// Every QAV file the plugins are tried on: the samples, the reader's fixtures (fuzz seeds and
-// crash regressions) and a few refused files written into `scratch`.
+// Every QAV file the plugins are tried on: the samples, the reader's fuzz seeds and the inputs
+// of its past findings, and a few refused files written into `scratch`.
 std::vector<std::string> QavFixtures(const TemporaryFolder& scratch);
 
 // The file's name without its folder, for test output.

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
+#include "app/viewer/graphic_errors.h"
 #include "codec/reader/qav_header_checks.h"
-#include "surface/graphic_errors.h"
 #include "tests/qav/qav_test_support.h"
 
 namespace {

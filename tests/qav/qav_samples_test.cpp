@@ -1,5 +1,6 @@
 // Every QAV sample opens and shows the picture of the bitmap it was made from: exactly for
-// the palette methods, closely for the fractal ones.
+// the palette methods, closely for the fractal ones. What each shows, to the last bit, is
+// pinned by the committed decoded pictures (tests/golden).
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "codec/encoder/fractal_encoder.h"
 #include "codec/reader/qav_reader.h"
 #include "surface/pixel_colours.h"
+#include "tests/support/status_expectations.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ TEST(QavSamples, OpenAndMatchTheirSourceBitmaps) {
     const QavStatus status = ReadQAVFileChecked(&image, kSamples + "/" + c.qav);
     ASSERT_TRUE(status.IsOk()) << testing::PrintToString(status);
     TBitmap source;
-    source.LoadFromBitmapFile(kSamples + "/" + c.bmp);
+    EXPECT_OK(source.LoadFromBitmapFile(kSamples + "/" + c.bmp));
     EXPECT_EQ(image.bitmap->GetPixelFormat(), c.format);
     ASSERT_EQ(image.bitmap->GetWidth(), source.GetWidth());
     ASSERT_EQ(image.bitmap->GetHeight(), source.GetHeight());

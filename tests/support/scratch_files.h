@@ -1,4 +1,7 @@
 #pragma once
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,3 +23,21 @@ class TemporaryFolder {
  private:
   std::string path_;
 };
+
+// A disk that fills up at `bytes`: while the object lives, no file of this process grows past
+// that size, and a write beyond it fails (EFBIG, as ENOSPC on a full disk) instead of ending
+// the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*savedHandler_)(int) = nullptr;
+};
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);

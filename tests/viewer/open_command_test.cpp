@@ -6,13 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/viewer/graphic_errors.h"
 #include "app/viewer/open_command.h"
 #include "app/viewer/reiterate.h"
 #include "app/viewer/save_command.h"
-#include "surface/graphic_errors.h"
 #include "tests/support/scratch_files.h"
 
 namespace {
@@ -76,6 +77,34 @@ TEST(SaveCommand, ARefusedQavFileLeavesNothingToSaveAndTheTargetAlone) {
   EXPECT_THROW(OpenImageFile(state, refused), EInvalidGraphic);
   EXPECT_THROW(SaveImageFile(state, existing), ENoPictureToSave);
   EXPECT_EQ(ReadWholeFile(existing), kept);
+}
+
+// A 150 KB file on a disk that fills up before the 360 KB picture saved over it is whole: the
+// error names the file and says why, and the file is byte for byte as it was.
+TEST(SaveCommand, ADiskThatFillsUpLeavesTheOldFileWhole) {
+  TemporaryFolder folder;
+  const std::string existing = folder.File("photo.bmp");
+  const std::vector<uint8_t> kept(150 * 1024, 0x3C);
+  WriteWholeFile(existing, kept);
+  const std::string picture = folder.File("new.bmp");
+  TBitmap big;
+  ASSERT_TRUE(big.SetPixelFormat(pf24bit).IsOk());
+  ASSERT_TRUE(big.SetHeight(300).IsOk());
+  ASSERT_TRUE(big.SetWidth(400).IsOk());
+  ASSERT_TRUE(big.SaveToBitmapFile(picture).IsOk());
+  TViewerState state;
+  OpenImageFile(state, picture);
+  std::filesystem::remove(picture);
+  try {
+    const FileSizeLimit diskFillsAt(256 * 1024);
+    SaveImageFile(state, existing);
+    ADD_FAILURE() << "saved past the end of the disk";
+  } catch (const EFCreateError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot create file " + existing);
+    EXPECT_NE(error.Detail().find("cannot be written"), std::string::npos) << error.Detail();
+  }
+  EXPECT_EQ(ReadWholeFile(existing), kept);
+  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"photo.bmp"});
 }
 
 TEST(ReiterateCommand, AFailedReDecodeIsReportedAndLeavesThePictureAlone) {

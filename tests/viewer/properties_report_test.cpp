@@ -1,4 +1,5 @@
 #include "app/viewer/properties_report.h"
+#include "tests/support/status_expectations.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +7,9 @@ namespace {
 
 void ShowBitmap(TViewerState& state, int format, int width, int height) {
   TBitmap source;
-  source.SetPixelFormat(format);
-  source.SetHeight(height);
-  source.SetWidth(width);
+  EXPECT_OK(source.SetPixelFormat(format));
+  EXPECT_OK(source.SetHeight(height));
+  EXPECT_OK(source.SetWidth(width));
   state.Picture.AssignBitmap(source);
   state.CurrentBitmap = &state.Picture.GetBitmap();
 }

@@ -32,9 +32,9 @@ struct PictureCase {
 
 // Rows of runs (what the run-length method stores well) or of varied values.
 void MakePicture(TBitmap& bitmap, const PictureCase& c) {
-  bitmap.SetPixelFormat(c.format);
-  bitmap.SetHeight(c.height);
-  bitmap.SetWidth(c.width);
+  ASSERT_TRUE(bitmap.SetPixelFormat(c.format).IsOk());
+  ASSERT_TRUE(bitmap.SetHeight(c.height).IsOk());
+  ASSERT_TRUE(bitmap.SetWidth(c.width).IsOk());
   if (bitmap.BitsPerPixel() <= 8) {
     std::vector<PALETTEENTRY> entries(static_cast<size_t>(1) << bitmap.BitsPerPixel());
     for (size_t i = 0; i < entries.size(); ++i)

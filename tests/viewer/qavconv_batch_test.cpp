@@ -17,6 +17,7 @@
 #include "surface/pixel_colours.h"
 #include "tests/support/run_process.h"
 #include "tests/support/scratch_files.h"
+#include "tests/support/status_expectations.h"
 #include "tests/viewer/png_reading.h"
 #include "tests/viewer/run_qavconv.h"
 
@@ -128,7 +129,7 @@ TEST(QavconvBatch, PngHoldsThePictureOfTheBitmapForEverySampleAndReaderFixture) 
       continue;
     }
     TBitmap bitmap;
-    bitmap.LoadFromBitmapFile(bmpFile);
+    EXPECT_OK(bitmap.LoadFromBitmapFile(bmpFile));
     const std::vector<uint8_t> pngBytes = ReadWholeFile(pngFile);
     const std::vector<std::string> chunks = PngChunkTypes(pngBytes);
     for (const std::string& chunk : chunks)

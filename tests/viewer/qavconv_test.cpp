@@ -9,6 +9,7 @@
 #include "surface/bitmap.h"
 #include "tests/support/run_process.h"
 #include "tests/support/scratch_files.h"
+#include "tests/support/status_expectations.h"
 #include "tests/support/suite_checksums.h"
 #include "tests/viewer/run_qavconv.h"
 
@@ -18,14 +19,14 @@ namespace fs = std::filesystem;
 
 void WriteSmallBitmap(const std::string& path) {
   TBitmap bitmap;
-  bitmap.SetPixelFormat(pf24bit);
-  bitmap.SetHeight(3);
-  bitmap.SetWidth(5);
+  EXPECT_OK(bitmap.SetPixelFormat(pf24bit));
+  EXPECT_OK(bitmap.SetHeight(3));
+  EXPECT_OK(bitmap.SetWidth(5));
   for (int row = 0; row < 3; ++row) {
     for (int byte = 0; byte < 15; ++byte)
       bitmap.RowData(row)[byte] = static_cast<uint8_t>(row * 40 + byte);
   }
-  bitmap.SaveToBitmapFile(path);
+  EXPECT_OK(bitmap.SaveToBitmapFile(path));
 }
 
 TEST(Qavconv, CommandLine) {
@@ -96,7 +97,7 @@ TEST(Qavconv, BitmapSuiteGivesTheLibrarysResults) {
       std::vector<uint8_t> expectedBytes;
       try {
         TBitmap bitmap;
-        bitmap.LoadFromBitmapFile(input);
+        RaiseIfBitmapFault(input, bitmap.LoadFromBitmapFile(input));
         expectedBytes = bitmap.SaveToBitmapBytes();
       } catch (const Exception& error) {
         expectedError = FullMessage(error) + "\n";

@@ -15,9 +15,9 @@ namespace {
 
 // A 24-bit picture whose red, green and blue bytes differ at every pixel.
 void MakeColourPicture(TBitmap& bitmap, int width, int height) {
-  bitmap.SetPixelFormat(pf24bit);
-  bitmap.SetHeight(height);
-  bitmap.SetWidth(width);
+  ASSERT_TRUE(bitmap.SetPixelFormat(pf24bit).IsOk());
+  ASSERT_TRUE(bitmap.SetHeight(height).IsOk());
+  ASSERT_TRUE(bitmap.SetWidth(width).IsOk());
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       uint8_t* bgr = bitmap.RowData(y) + 3 * x;
@@ -132,9 +132,9 @@ class PictureTurns : public testing::TestWithParam<TurnCase> {
   // A picture whose every pixel holds a value of its own (as far as the depth allows), with
   // the palette of its format.
   static void MakePicture(TBitmap& bitmap, const TurnCase& c) {
-    bitmap.SetPixelFormat(c.format);
-    bitmap.SetHeight(c.height);
-    bitmap.SetWidth(c.width);
+    ASSERT_TRUE(bitmap.SetPixelFormat(c.format).IsOk());
+    ASSERT_TRUE(bitmap.SetHeight(c.height).IsOk());
+    ASSERT_TRUE(bitmap.SetWidth(c.width).IsOk());
     const int bytesPerPixel = std::max(1, bitmap.BitsPerPixel() / 8);
     for (int y = 0; y < c.height; ++y) {
       uint8_t* row = bitmap.RowData(y);
@@ -158,9 +158,10 @@ TEST_P(PictureTurns, EveryPixelLandsWhereTheTurnOrMirrorPutsIt) {
     int (*toX)(int x, int y, int w, int h);
     int (*toY)(int x, int y, int w, int h);
   } edits[] = {
-      {"clockwise", [](TBitmap& b) { TurnPicture(b, TTurn::Clockwise); }, h, w,
+      {"clockwise", [](TBitmap& b) { ASSERT_TRUE(TurnPicture(b, TTurn::Clockwise).IsOk()); }, h, w,
        [](int, int y, int, int hh) { return hh - 1 - y; }, [](int x, int, int, int) { return x; }},
-      {"anticlockwise", [](TBitmap& b) { TurnPicture(b, TTurn::Anticlockwise); }, h, w,
+      {"anticlockwise", [](TBitmap& b) { ASSERT_TRUE(TurnPicture(b, TTurn::Anticlockwise).IsOk()); },
+       h, w,
        [](int, int y, int, int) { return y; }, [](int x, int, int ww, int) { return ww - 1 - x; }},
       {"left to right", [](TBitmap& b) { MirrorPicture(b, TMirror::LeftToRight); }, w, h,
        [](int x, int, int ww, int) { return ww - 1 - x; }, [](int, int y, int, int) { return y; }},
@@ -199,12 +200,12 @@ TEST(PictureTurns, ATurnLeavesTheBitmapsThatSharedTheRowsAsTheyWere) {
   MakeColourPicture(shown, 4, 2);
   TBitmap record;
   record.ShareStorageOf(shown);
-  TurnPicture(shown, TTurn::Clockwise);
+  ASSERT_TRUE(TurnPicture(shown, TTurn::Clockwise).IsOk());
   EXPECT_EQ(record.GetWidth(), 4);
   EXPECT_EQ(Colour(record, 3, 1), Colour(shown, 0, 3));
   EXPECT_FALSE(record.SharesStorageWith(shown));
   TBitmap empty;
-  TurnPicture(empty, TTurn::Anticlockwise);
+  EXPECT_TRUE(TurnPicture(empty, TTurn::Anticlockwise).IsOk());
   MirrorPicture(empty, TMirror::LeftToRight);
   EXPECT_TRUE(empty.Empty());
 }
