@@ -75,9 +75,8 @@ void TForm1::FillRecentFilesMenu() {
     RecentFiles1->addAction(caption, this, [this, path] { OpenFile(path); });
   }
   RecentFiles1->addSeparator();
-  QAction* clear = RecentFiles1->addAction(QStringLiteral("&Clear List"), this, [] {
-    ViewerSettings::SetRecentFiles({});
-  });
+  QAction* clear = RecentFiles1->addAction(QStringLiteral("&Clear List"), this,
+                                           [] { ViewerSettings::SetRecentFiles({}); });
   clear->setEnabled(!recent.isEmpty());
 }
 

@@ -23,7 +23,6 @@ const TBitmap* ShownPicture(const TPicture& picture) {
   return shown != nullptr && !shown->Empty() ? shown : nullptr;
 }
 
-
 // A turn that fails leaves an empty picture, which the error box explains.
 void Turn(TBitmap& picture, TTurn turn) {
   const QavStatus turned = TurnPicture(picture, turn);
@@ -41,12 +40,14 @@ void TForm1::CreateEditMenu() {
   Paste1 =
       edit1->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, this, &TForm1::Paste1Click);
   edit1->addSeparator();
-  RotateRight1 = edit1->addAction(QStringLiteral("Rotate &Right"), QKeySequence(Qt::Key_BracketRight),
-                                  this, &TForm1::RotateRight1Click);
+  RotateRight1 =
+      edit1->addAction(QStringLiteral("Rotate &Right"), QKeySequence(Qt::Key_BracketRight), this,
+                       &TForm1::RotateRight1Click);
   RotateLeft1 = edit1->addAction(QStringLiteral("Rotate &Left"), QKeySequence(Qt::Key_BracketLeft),
                                  this, &TForm1::RotateLeft1Click);
-  FlipHorizontally1 = edit1->addAction(QStringLiteral("Flip &Horizontally"), QKeySequence(Qt::Key_H),
-                                       this, &TForm1::FlipHorizontally1Click);
+  FlipHorizontally1 =
+      edit1->addAction(QStringLiteral("Flip &Horizontally"), QKeySequence(Qt::Key_H), this,
+                       &TForm1::FlipHorizontally1Click);
   FlipVertically1 = edit1->addAction(QStringLiteral("Flip &Vertically"), QKeySequence(Qt::Key_V),
                                      this, &TForm1::FlipVertically1Click);
   edit1->addSeparator();
@@ -129,10 +130,11 @@ void TForm1::MoveToTrash1Click() {
     const auto refused = [this](const std::string& reason) {
       return Exception("Cannot move file " + currentPath_ + " to the trash", reason);
     };
-    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString dataFolder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dataFolder.isEmpty() || !QDir().mkpath(dataFolder)) {
-      throw refused("The folder for the desktop's trash, " + dataFolder.toLocal8Bit().toStdString() +
-                    ", cannot be made.");
+      throw refused("The folder for the desktop's trash, " +
+                    dataFolder.toLocal8Bit().toStdString() + ", cannot be made.");
     }
     QFile file(QString::fromLocal8Bit(currentPath_));
     if (!file.moveToTrash())

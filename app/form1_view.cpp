@@ -81,8 +81,9 @@ void TForm1::Refit() {
 void TForm1::ZoomNewPicture() {
   const TBitmap* shown = Picture.PeekBitmap();
   const QSize room = ScrollBox1->maximumViewportSize();
-  fitted_ = FitLargePictures1->isChecked() && shown != nullptr &&
-            PictureOverflowsView(shown->GetWidth(), shown->GetHeight(), room.width(), room.height());
+  fitted_ =
+      FitLargePictures1->isChecked() && shown != nullptr &&
+      PictureOverflowsView(shown->GetWidth(), shown->GetHeight(), room.width(), room.height());
   Image1->SetZoom(TZoom());
   Refit();
   UpdatePlacement();

@@ -17,10 +17,10 @@ bool PictureFromImage(const QImage& image, TBitmap& target) {
   if (image.isNull() || !WithinImageLimits(image.width(), image.height()))
     return false;
   // Words of one layout to read from; images already in it are read as they are.
-  const QImage words = image.format() == QImage::Format_RGB32 ||
-                               image.format() == QImage::Format_ARGB32
-                           ? image
-                           : image.convertToFormat(QImage::Format_RGB32);
+  const QImage words =
+      image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+          ? image
+          : image.convertToFormat(QImage::Format_RGB32);
   if (words.isNull())
     return false;
   TBitmap picture;

@@ -44,7 +44,7 @@ std::shared_ptr<TPreparedPicture> Prepare(const std::string& path,
   const TBitmap& picture = *prepared->state.CurrentBitmap;
   if (opening.fitRoom &&
       PictureOverflowsView(picture.GetWidth(), picture.GetHeight(), opening.fitRoom->width(),
-                     opening.fitRoom->height())) {
+                           opening.fitRoom->height())) {
     const TZoom fit = TZoom::ToFit(picture.GetWidth(), picture.GetHeight(),
                                    opening.fitRoom->width(), opening.fitRoom->height());
     if (const int depth = TReducedLevels::DepthForScale(fit.Scale()); depth > 0)
@@ -94,8 +94,8 @@ void TPicturePrefetch::StartNext() {
     if (HeldBytes() >= budgetBytes_)
       return;
     decodingPath_ = path;
-    decoding_.setFuture(QtConcurrent::run(
-        &worker_, [path, opening = opening_] { return Prepare(path, opening); }));
+    decoding_.setFuture(
+        QtConcurrent::run(&worker_, [path, opening = opening_] { return Prepare(path, opening); }));
     return;
   }
 }

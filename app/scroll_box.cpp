@@ -30,28 +30,31 @@ bool TScrollBox::PanByKey(const QKeyEvent& key) {
   const int stepAcross = std::max(1, view.width() / kKeyStepDivisor);
   const int stepDown = std::max(1, view.height() / kKeyStepDivisor);
   const int page = std::max(1, view.height() - stepDown);
+  QPoint step;
   switch (key.key()) {
     case Qt::Key_Left:
-      Pan(QPoint(-stepAcross, 0));
-      return true;
+      step = QPoint(-stepAcross, 0);
+      break;
     case Qt::Key_Right:
-      Pan(QPoint(stepAcross, 0));
-      return true;
+      step = QPoint(stepAcross, 0);
+      break;
     case Qt::Key_Up:
-      Pan(QPoint(0, -stepDown));
-      return true;
+      step = QPoint(0, -stepDown);
+      break;
     case Qt::Key_Down:
-      Pan(QPoint(0, stepDown));
-      return true;
+      step = QPoint(0, stepDown);
+      break;
     case Qt::Key_PageUp:
-      Pan(QPoint(0, -page));
-      return true;
+      step = QPoint(0, -page);
+      break;
     case Qt::Key_PageDown:
-      Pan(QPoint(0, page));
-      return true;
+      step = QPoint(0, page);
+      break;
     default:
       return false;
   }
+  Pan(step);
+  return true;
 }
 
 void TScrollBox::SetFullScreenLook(bool fullScreen) {

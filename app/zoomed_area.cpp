@@ -66,7 +66,8 @@ void PaintEnlarged(QPainter& painter, const TBitmap& bitmap, const TZoom& zoom,
       std::memcpy(out, enlarged.constScanLine(y - 1), static_cast<size_t>(enlarged.bytesPerLine()));
       continue;
     }
-    const auto* in = reinterpret_cast<const QRgb*>(pixels.constScanLine(rows[static_cast<size_t>(y)]));
+    const auto* in =
+        reinterpret_cast<const QRgb*>(pixels.constScanLine(rows[static_cast<size_t>(y)]));
     for (int x = 0; x < enlarged.width(); ++x)
       out[x] = in[columns[static_cast<size_t>(x)]];
   }
@@ -97,7 +98,8 @@ void PaintReduced(QPainter& painter, const TBitmap& bitmap, const TZoom& zoom,
   // Scales above one half read the picture itself, only the part the area covers.
   int left = 0, right = 0, top = 0, bottom = 0;
   SourceSpanOfScreen(view.left, view.width, view.sourcePerScreen, bitmap.GetWidth(), &left, &right);
-  SourceSpanOfScreen(view.top, view.height, view.sourcePerScreen, bitmap.GetHeight(), &top, &bottom);
+  SourceSpanOfScreen(view.top, view.height, view.sourcePerScreen, bitmap.GetHeight(), &top,
+                     &bottom);
   const QImage pixels = SourcePixels(bitmap, QRect(left, top, right - left, bottom - top));
   if (!pixels.isNull())
     PaintAveraged(painter, AreaOf(pixels), left, top, view);

@@ -11,8 +11,9 @@ namespace {
 bool StartsWith(std::span<const uint8_t> head, std::string_view signature, size_t offset = 0) {
   if (head.size() < offset + signature.size())
     return false;
-  return std::equal(signature.begin(), signature.end(), head.begin() + static_cast<ptrdiff_t>(offset),
-                    [](char expected, uint8_t actual) { return static_cast<uint8_t>(expected) == actual; });
+  return std::equal(
+      signature.begin(), signature.end(), head.begin() + static_cast<ptrdiff_t>(offset),
+      [](char expected, uint8_t actual) { return static_cast<uint8_t>(expected) == actual; });
 }
 
 bool IsOtherPicture(std::span<const uint8_t> head) {

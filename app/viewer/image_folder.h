@@ -32,7 +32,8 @@ std::vector<std::string> ShowableFilesInFolder(const std::string& folder,
 // step, and a folder of many files must not be read through each time.
 class TFolderPictures {
  public:
-  explicit TFolderPictures(TOtherPictureTest otherPicture) : otherPicture_(std::move(otherPicture)) {}
+  explicit TFolderPictures(TOtherPictureTest otherPicture)
+      : otherPicture_(std::move(otherPicture)) {}
   const std::vector<std::string>& In(const std::string& folder);
 
  private:

@@ -88,7 +88,8 @@ std::string OtherPictureRefusal(int kind, bool readerTried, const std::string& r
   return "It is neither a QAV file, a Windows bitmap nor a GIF image.";
 }
 
-void OpenOtherPicture(TViewerState& state, const std::string& path, std::span<const uint8_t> bytes) {
+void OpenOtherPicture(TViewerState& state, const std::string& path,
+                      std::span<const uint8_t> bytes) {
   TBitmap& target = state.Picture.GetBitmap();
   std::string reason;
   const bool tried = static_cast<bool>(state.OtherPictureReader);

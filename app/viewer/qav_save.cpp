@@ -25,7 +25,8 @@ TIndexedPicture IndicesOfPalettePicture(const TBitmap& picture) {
   for (int y = 0; y < picture.GetHeight(); ++y) {
     const uint8_t* row = picture.RowData(y);
     for (int x = 0; x < width; ++x)
-      indexed.indices.push_back(static_cast<uint8_t>(PaletteIndexInRow(row, x, picture.BitsPerPixel())));
+      indexed.indices.push_back(
+          static_cast<uint8_t>(PaletteIndexInRow(row, x, picture.BitsPerPixel())));
   }
   return indexed;
 }
@@ -45,8 +46,8 @@ bool IndexTrueColours(const TBitmap& picture, TIndexedPicture* indexed) {
         if (indexOf.size() > kPaletteEntries)
           return false;
         indexed->palette.push_back({static_cast<uint8_t>(colour >> 16),
-                                    static_cast<uint8_t>(colour >> 8),
-                                    static_cast<uint8_t>(colour), 0});
+                                    static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour),
+                                    0});
       }
       indexed->indices.push_back(entry->second);
     }

@@ -63,16 +63,17 @@ struct THalving {
   void Row(const uint32_t* upper, const uint32_t* lower, int sourceRow, uint32_t* out,
            int outWidth) const {
     const uint64_t upperRows = Covered(sourceRow, sourceBlock, pictureHeight);
-    const uint64_t lowerRows = lower != nullptr ? Covered(sourceRow + 1, sourceBlock, pictureHeight) : 0;
+    const uint64_t lowerRows =
+        lower != nullptr ? Covered(sourceRow + 1, sourceBlock, pictureHeight) : 0;
     // Where four source pixels stand for equal parts of the picture (all but the far edges),
     // their plain mean is the weighted one.
     int x = 0;
     if (lowerRows == upperRows) {
       const int lastColumn = sourceWidth - 1;
-      const int equalPairs = Covered(lastColumn, sourceBlock, pictureWidth) ==
-                                     static_cast<uint64_t>(sourceBlock)
-                                 ? sourceWidth / 2
-                                 : lastColumn / 2;
+      const int equalPairs =
+          Covered(lastColumn, sourceBlock, pictureWidth) == static_cast<uint64_t>(sourceBlock)
+              ? sourceWidth / 2
+              : lastColumn / 2;
       for (; x < equalPairs; ++x)
         out[x] = MeanOfFour(upper[2 * x], upper[2 * x + 1], lower[2 * x], lower[2 * x + 1]);
     }
@@ -175,8 +176,8 @@ size_t TReducedLevels::Bytes() const {
   return bytes;
 }
 
-void SourceSpanOfScreen(int first, int count, double sourcePerScreen, int sourceLength,
-                        int* begin, int* end) {
+void SourceSpanOfScreen(int first, int count, double sourcePerScreen, int sourceLength, int* begin,
+                        int* end) {
   // A hair inside each edge, so that a span that ends exactly on a pixel's edge does not touch
   // the pixel beyond it.
   constexpr double kInside = 1e-7;

@@ -68,5 +68,5 @@ void AverageIntoView(const TColourArea& source, int sourceLeft, int sourceTop,
 
 // The source pixels a view's screen pixels [first, first + count) touch along one axis, as
 // [begin, end) in source coordinates, limited to a source of `sourceLength` pixels.
-void SourceSpanOfScreen(int first, int count, double sourcePerScreen, int sourceLength,
-                        int* begin, int* end);
+void SourceSpanOfScreen(int first, int count, double sourcePerScreen, int sourceLength, int* begin,
+                        int* end);

@@ -10,8 +10,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QSettings>
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QEventLoop>
@@ -21,6 +19,7 @@
 #include "app/form1.h"
 #include "app/picture_prefetch.h"
 #include "app/scroll_box.h"
+#include "bench/app/offscreen_bench_main.h"
 #include "bench/support/large_bitmap.h"
 #include "bench/support/must_succeed.h"
 
@@ -105,15 +104,5 @@ BENCHMARK(BM_OpenStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTi
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  // The window's settings (recent files) go to a folder of the run, not the user's.
-  const QTemporaryDir settings;
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv);
 }

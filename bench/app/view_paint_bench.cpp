@@ -5,12 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
 
 #include "app/image_view.h"
+#include "bench/app/offscreen_bench_main.h"
 #include "bench/support/large_bitmap.h"
 #include "surface/picture.h"
 
@@ -96,10 +96,7 @@ void BM_ZoomOutStep(benchmark::State& state) {
   }
   state.SetLabel(ZoomSteps(steps - 1).PercentText() + " to " + ZoomSteps(steps).PercentText());
 }
-BENCHMARK(BM_ZoomOutStep)
-    ->DenseRange(1, 12)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ZoomOutStep)->DenseRange(1, 12)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The picture's first halved copy, made once per picture by the first view below 50 %
 // (Zoom Out's third step, or Fit to Window).
@@ -115,13 +112,5 @@ BENCHMARK(BM_FirstHalving)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The frame is painted into an image: no display is needed.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv);
 }

@@ -75,7 +75,8 @@ class EditTest : public TFormTestBase {
     QGuiApplication::clipboard()->setText(QStringLiteral("not a picture"));
     form->Paste1->trigger();
     QCOMPARE(driver->errors->size(), size_t(1));
-    QCOMPARE(driver->errors->front().message, QStringLiteral("There is no picture on the clipboard"));
+    QCOMPARE(driver->errors->front().message,
+             QStringLiteral("There is no picture on the clipboard"));
     QCOMPARE(form->Image1->size(), QSize(3, 2));
   }
 
@@ -113,10 +114,12 @@ class EditTest : public TFormTestBase {
     form->RotateRight1->trigger();
     form->FlipHorizontally1->trigger();
     QVERIFY(ShownImage(*form) != loaded);
-    const bool shown = WithModalDialog([&] { form->Reiterate1Click(); }, [](QWidget* dialog) {
-      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button1")),
-                        Qt::LeftButton);
-    });
+    const bool shown = WithModalDialog(
+        [&] { form->Reiterate1Click(); },
+        [](QWidget* dialog) {
+          QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button1")),
+                            Qt::LeftButton);
+        });
     QVERIFY(shown);
     QVERIFY(driver->errors->empty());
     QCOMPARE(ShownImage(*form), loaded);
@@ -165,8 +168,8 @@ class EditTest : public TFormTestBase {
     driver->Open(File("missing.bmp"));  // not shown: not offered
     NewWindow();
     const QStringList entries = RecentMenuEntries(*form);
-    QCOMPARE(entries, QStringList({"&1 " + File("b && c.bmp"), "&2 " + File("a.bmp"),
-                                   "&Clear List"}));
+    QCOMPARE(entries,
+             QStringList({"&1 " + File("b && c.bmp"), "&2 " + File("a.bmp"), "&Clear List"}));
     form->RecentFiles1->actions().at(1)->trigger();
     QCOMPARE(QString::fromStdString(form->CurrentPath()), File("a.bmp"));
     QCOMPARE(RecentMenuEntries(*form).first(), "&1 " + File("a.bmp"));

@@ -115,7 +115,8 @@ class Form1Test : public TFormTestBase {
     QTest::newRow("text") << "notes.txt" << QByteArray("some notes") << "Cannot show file "
                           << "neither a QAV file, a Windows bitmap nor a GIF image";
     QTest::newRow("damaged PNG") << "cut.png" << TestPngBytes(40, 30).left(60)
-                                 << "Cannot show file " << "The picture cannot be read: ";
+                                 << "Cannot show file "
+                                 << "The picture cannot be read: ";
     QTest::newRow("missing") << "photo.png" << QByteArray() << "Cannot open file "
                              << "no such file";
   }
@@ -260,8 +261,7 @@ class Form1Test : public TFormTestBase {
     driver->Open(File("photo.bmp"));
     driver->Save(File("photo.qav"), TSaveFormat::QavCompressed);
     QCOMPARE(driver->errors->size(), size_t(1));
-    QCOMPARE(driver->errors->front().message,
-             "Cannot save file " + File("photo.qav") + " as QAV");
+    QCOMPARE(driver->errors->front().message, "Cannot save file " + File("photo.qav") + " as QAV");
     QVERIFY(driver->errors->front().detail.contains(QStringLiteral("more than 256 colours")));
     QVERIFY(!QFile::exists(File("photo.qav")));
   }

@@ -48,7 +48,8 @@ QByteArray TestBitmapBytes(int width, int height) {
   TBitmap bitmap;
   MakeTestBitmap(bitmap, width, height);
   const std::vector<uint8_t> bytes = bitmap.SaveToBitmapBytes();
-  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<qsizetype>(bytes.size()));
 }
 
 QByteArray TestPngBytes(int width, int height) {

@@ -329,9 +329,9 @@ class ViewerCommandsTest : public TFormTestBase {
     WriteBytes(File("c.gif"), TinyGifFile(Qt::red));
     TPicturePrefetch prefetch(nullptr, 100);
     QSignalSpy settled(&prefetch, &TPicturePrefetch::Settled);
-    prefetch.Want({File("a.bmp").toStdString(), File("b.bmp").toStdString(),
-                   File("c.gif").toStdString()},
-                  {});
+    prefetch.Want(
+        {File("a.bmp").toStdString(), File("b.bmp").toStdString(), File("c.gif").toStdString()},
+        {});
     QTRY_COMPARE(settled.count(), 3);
     // b did not fit beside a; the GIF image was not decoded.
     QCOMPARE(prefetch.HeldBytes(), size_t(80));

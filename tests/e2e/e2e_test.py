@@ -284,6 +284,18 @@ class Viewer:
         self.menu("f", "x")
         return self.process.wait(30)
 
+    def quit(self):
+        self.press("ctrl+q")
+        check(self.process.wait(30) == 0, "Ctrl+Q ends the viewer with status 0")
+
+    # "with Viewer(...) as viewer:" ends a viewer that a failed check left running.
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        if self.process.poll() is None:
+            self.process.kill()
+
 
 def qavconv(binaries, source, target, *options):
     # In the target's folder, where a GIF's hand-over files may be written.
@@ -545,17 +557,18 @@ def test_view(binaries, samples, work):
     wide = os.path.join(work, "wide.bmp")
     run(CONVERT, os.path.join(samples, "astronaut-24bit.bmp"), "-resize", "1000x300!",
         "-type", "TrueColor", "BMP3:" + wide)
-    viewer = Viewer(binaries, work, [wide])
-    try:
+    with Viewer(binaries, work, [wide]) as viewer:
         viewer.shows(wide, work)
         viewer.press("ctrl+f")
         geometry = client_geometry(viewer.window)
-        left, top, width, height = wait_for("the fitted picture", lambda: (lambda f: f if f[2] < 500
-                                            else None)(fitted_picture(stable_screenshot(work),
-                                                                      geometry)))
+        def fitted():
+            found = fitted_picture(stable_screenshot(work), geometry)
+            return found if found[2] < 500 else None  # no longer the 1:1 picture
+        left, top, width, height = wait_for("the fitted picture", fitted)
         scale = width / 1000
         check(0.25 < scale < 0.5 and abs(height - 300 * scale) <= 1.5,
-              "Ctrl+F fits the 1000 x 300 picture at %.1f %% (%d x %d)" % (100 * scale, width, height))
+              "Ctrl+F fits the 1000 x 300 picture at %.1f %% (%d x %d)"
+              % (100 * scale, width, height))
         reference = os.path.join(work, "fitted.ppm")
         run(CONVERT, wide, "-filter", "box", "-resize", "%dx%d!" % (width, height), reference)
         shown = region(stable_screenshot(work), left, top, width, height)
@@ -597,12 +610,7 @@ def test_view(binaries, samples, work):
         wait_for("a PNG image on the clipboard", png_on_clipboard)
         check(image_pixels(copied) == image_pixels(wide),
               "Ctrl+C puts the picture on the clipboard as image/png")
-        viewer.press("ctrl+q")
-        check(viewer.process.wait(30) == 0, "the viewer ends")
-        viewer = None
-    finally:
-        if viewer:
-            viewer.process.kill()
+        viewer.quit()
 
 
 def test_files(binaries, samples, work):
@@ -617,8 +625,7 @@ def test_files(binaries, samples, work):
     with open(existing, "rb") as file:
         kept = file.read()
     reference = qavconv(binaries, plain, os.path.join(work, "coffee.bmp"))
-    viewer = Viewer(binaries, folder, [plain])
-    try:
+    with Viewer(binaries, folder, [plain]) as viewer:
         viewer.shows(reference, work)
         check(True, "qavshow FILE shows a QAV file that has no extension")
         for answer in ("n", "y"):
@@ -635,7 +642,8 @@ def test_files(binaries, samples, work):
             keys(answer)
             wait_window_gone(question)
             if answer == "n":
-                check(dialog in windows_named("Save As"), "No leaves the dialog up for another name")
+                check(dialog in windows_named("Save As"),
+                      "No leaves the dialog up for another name")
                 focus(dialog)
                 keys("Escape")
                 wait_window_gone(dialog)
@@ -643,14 +651,10 @@ def test_files(binaries, samples, work):
                     check(file.read() == kept, "No keeps the existing file as it was")
             else:
                 wait_window_gone(dialog)
-                wait_for("the replaced file", lambda: image_pixels(existing) == image_pixels(reference))
+                wait_for("the replaced file",
+                         lambda: image_pixels(existing) == image_pixels(reference))
                 check(True, "Yes replaces the file with the shown picture")
-        viewer.press("ctrl+q")
-        check(viewer.process.wait(30) == 0, "the viewer ends")
-        viewer = None
-    finally:
-        if viewer:
-            viewer.process.kill()
+        viewer.quit()
 
 
 def main():

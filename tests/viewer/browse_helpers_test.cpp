@@ -53,9 +53,9 @@ TEST(ImageFolder, ListsTheShowableFilesInNaturalOrder) {
   std::filesystem::create_directory(folder / "sub.bmp");
   const auto jpeg = [](const std::string& path) { return path.ends_with(".jpeg"); };
   const std::vector<std::string> files = ShowableFilesInFolder(folder.string(), jpeg);
-  EXPECT_EQ(NamesOf(files), (std::vector<std::string>{"a1.bmp", "a2.bmp", "a10.bmp", "b.GIF",
-                                                      "c.qav", "e.jpeg", "odd.txt", "photo.Qav",
-                                                      "scan"}));
+  EXPECT_EQ(NamesOf(files),
+            (std::vector<std::string>{"a1.bmp", "a2.bmp", "a10.bmp", "b.GIF", "c.qav", "e.jpeg",
+                                      "odd.txt", "photo.Qav", "scan"}));
   EXPECT_EQ(std::filesystem::path(files.front()).parent_path(), folder);
   EXPECT_TRUE(ShowableFilesInFolder((folder / "missing").string()).empty());
 }
@@ -73,8 +73,8 @@ TEST(ImageFolder, AFolderIsReadAgainOnlyWhenItChanged) {
   EXPECT_EQ(pictures.In(scratch.Path()).size(), 1u);
   EXPECT_EQ(asked, 1);
   // A new file changes the folder's time.
-  std::filesystem::last_write_time(scratch.Path(), std::filesystem::last_write_time(scratch.Path()) -
-                                                       std::chrono::seconds(5));
+  std::filesystem::last_write_time(
+      scratch.Path(), std::filesystem::last_write_time(scratch.Path()) - std::chrono::seconds(5));
   std::ofstream(scratch.File("b.bmp")) << "BM";
   EXPECT_EQ(NamesOf(pictures.In(scratch.Path())), (std::vector<std::string>{"a.bmp", "b.bmp"}));
   EXPECT_EQ(asked, 2);
@@ -131,11 +131,19 @@ TEST(Zoom, StepsPassThroughEveryPowerOfTwoAndStopAtTheEnds) {
     int steps;
     const char* shown;
   } cases[] = {
-      {1, 0, "100 %"},       {1, 1, "126 %"},      {1, 3, "200 %"},   {1, 6, "400 %"},
-      {1, -1, "79.4 %"},     {1, -3, "50 %"},      {1, -12, "6.25 %"},
+      {1, 0, "100 %"},
+      {1, 1, "126 %"},
+      {1, 3, "200 %"},
+      {1, 6, "400 %"},
+      {1, -1, "79.4 %"},
+      {1, -3, "50 %"},
+      {1, -12, "6.25 %"},
       // From a fitted scale, to the nearest step each way.
-      {0.3, 1, "31.5 %"},    {0.3, -1, "25 %"},    {0.25, 1, "31.5 %"},
-      {1, 100, "3200 %"},    {1, -100, "0.391 %"},
+      {0.3, 1, "31.5 %"},
+      {0.3, -1, "25 %"},
+      {0.25, 1, "31.5 %"},
+      {1, 100, "3200 %"},
+      {1, -100, "0.391 %"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(stepped(TZoom::FromScale(c.from), c.steps), c.shown) << c.from << " " << c.steps;

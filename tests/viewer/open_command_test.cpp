@@ -140,12 +140,14 @@ TEST(OpenCommand, APictureOpenedAheadIsShownAsIfOpenedHere) {
   ASSERT_EQ(shown.CurrentBitmap, shown.Picture.PeekBitmap());
   EXPECT_TRUE(shown.CurrentBitmap->SharesStorageWith(*record->bitmap));
   EXPECT_FALSE(ahead.CurrentQAV);
-  const std::vector<uint8_t> loaded(shown.CurrentBitmap->RowData(0),
-                                    shown.CurrentBitmap->RowData(0) + shown.CurrentBitmap->BytesPerRow());
+  const std::vector<uint8_t> loaded(
+      shown.CurrentBitmap->RowData(0),
+      shown.CurrentBitmap->RowData(0) + shown.CurrentBitmap->BytesPerRow());
   ASSERT_TRUE(Reiterate(shown.CurrentQAV.get(), 1).IsOk());
-  EXPECT_NE(std::vector<uint8_t>(shown.CurrentBitmap->RowData(0),
-                                 shown.CurrentBitmap->RowData(0) + shown.CurrentBitmap->BytesPerRow()),
-            loaded);
+  EXPECT_NE(
+      std::vector<uint8_t>(shown.CurrentBitmap->RowData(0),
+                           shown.CurrentBitmap->RowData(0) + shown.CurrentBitmap->BytesPerRow()),
+      loaded);
 
   TViewerState bitmap;
   OpenImageFile(bitmap, std::string(SAMPLES_DIR) + "/chelsea-1bit.bmp");

@@ -38,7 +38,8 @@ void MakePicture(TBitmap& bitmap, const PictureCase& c) {
   if (bitmap.BitsPerPixel() <= 8) {
     std::vector<PALETTEENTRY> entries(static_cast<size_t>(1) << bitmap.BitsPerPixel());
     for (size_t i = 0; i < entries.size(); ++i)
-      entries[i] = {static_cast<uint8_t>(i * 7), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 3), 0};
+      entries[i] = {static_cast<uint8_t>(i * 7), static_cast<uint8_t>(255 - i),
+                    static_cast<uint8_t>(i * 3), 0};
     bitmap.SetPalette(std::make_unique<TPalette>(entries));
   }
   const int bytesPerPixel = std::max(1, bitmap.BitsPerPixel() / 8);

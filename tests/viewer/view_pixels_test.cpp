@@ -71,8 +71,9 @@ TEST(ReducedLevels, EveryCopyHoldsTheMeansOfItsBlocksAtOddEdgesToo) {
     EXPECT_EQ(copy->height, (7 + block - 1) / block);
     for (int y = 0; y < copy->height; ++y) {
       for (int x = 0; x < copy->width; ++x) {
-        const uint32_t expected = BlockMean(picture, x * block, y * block,
-                                            std::min(13, (x + 1) * block), std::min(7, (y + 1) * block));
+        const uint32_t expected =
+            BlockMean(picture, x * block, y * block, std::min(13, (x + 1) * block),
+                      std::min(7, (y + 1) * block));
         // Each halving rounds once: at most half a step per copy in between.
         EXPECT_LE(ChannelDistance(copy->words[static_cast<size_t>(y * copy->width + x)], expected),
                   depth / 2 + 1)
@@ -160,8 +161,8 @@ TEST_P(PictureTurns, EveryPixelLandsWhereTheTurnOrMirrorPutsIt) {
   } edits[] = {
       {"clockwise", [](TBitmap& b) { ASSERT_TRUE(TurnPicture(b, TTurn::Clockwise).IsOk()); }, h, w,
        [](int, int y, int, int hh) { return hh - 1 - y; }, [](int x, int, int, int) { return x; }},
-      {"anticlockwise", [](TBitmap& b) { ASSERT_TRUE(TurnPicture(b, TTurn::Anticlockwise).IsOk()); },
-       h, w,
+      {"anticlockwise",
+       [](TBitmap& b) { ASSERT_TRUE(TurnPicture(b, TTurn::Anticlockwise).IsOk()); }, h, w,
        [](int, int y, int, int) { return y; }, [](int x, int, int ww, int) { return ww - 1 - x; }},
       {"left to right", [](TBitmap& b) { MirrorPicture(b, TMirror::LeftToRight); }, w, h,
        [](int x, int, int ww, int) { return ww - 1 - x; }, [](int, int y, int, int) { return y; }},
