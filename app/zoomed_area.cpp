@@ -91,8 +91,18 @@ void PaintReduced(QPainter& painter, const TBitmap& bitmap, const TZoom& zoom,
   TAveragedView view{screenArea.left(), screenArea.top(), screenArea.width(), screenArea.height(),
                      1 / (zoom.Scale() * (1 << depth))};
   if (depth > 0) {
-    if (const TReducedCopy* copy = levels.Copy(bitmap, depth))
-      PaintAveraged(painter, copy->Area(), 0, 0, view);
+    const TReducedCopy* copy = levels.Copy(bitmap, depth);
+    if (copy == nullptr)
+      return;
+    // At 50 %, 25 % ... the copy is the view itself.
+    if (view.sourcePerScreen == 1) {
+      const QImage words(reinterpret_cast<const uchar*>(copy->words.data()), copy->width,
+                         copy->height, static_cast<qsizetype>(copy->width) * 4,
+                         QImage::Format_RGB32);
+      painter.drawImage(screenArea.topLeft(), words, screenArea);
+      return;
+    }
+    PaintAveraged(painter, copy->Area(), 0, 0, view);
     return;
   }
   // Scales above one half read the picture itself, only the part the area covers.
