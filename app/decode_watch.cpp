@@ -3,8 +3,19 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
+#include "codec/fractal/parallel_for.h"
+
 namespace {
 constexpr int kPassesWhenNoneStored = 8;
+
+// Each frame's decode makes its own workers on every core rather than borrowing the window's:
+// it runs on a pool thread that may still be decoding after a Stop, even after the window and
+// its workers are gone.
+QavDecodeOptions FrameDecodeOptions() {
+  QavDecodeOptions options;
+  options.threads = UsableCoreCount();
+  return options;
+}
 }  // namespace
 
 int StoredPassCount(const TQAV& record) {
@@ -44,8 +55,9 @@ bool TDecodeWatch::Start(TQAV* record, int lastPass) {
 void TDecodeWatch::DecodeNextPass() {
   // The worker holds its own share of the inputs: it may finish after a Stop, or after this
   // object is gone, and its result is then dropped.
-  decoding_.setFuture(QtConcurrent::run(
-      [inputs = inputs_, count = pass_ + 1] { return DecodePasses(*inputs, count); }));
+  decoding_.setFuture(QtConcurrent::run([inputs = inputs_, count = pass_ + 1] {
+    return DecodePasses(*inputs, count, FrameDecodeOptions());
+  }));
 }
 
 void TDecodeWatch::PassDecoded() {

@@ -17,6 +17,7 @@
 #include "app/viewer/open_command.h"
 #include "app/viewer/save_command.h"
 #include "app/viewer_settings.h"
+#include "codec/fractal/parallel_for.h"
 
 namespace {
 constexpr int kLeft = 194;
@@ -78,6 +79,10 @@ void TForm1::FormCreate() {
   // BlankBitmap is made empty with the state; the converter lives beside the program.
   ConverterPath = ConverterForThisProgram();
   OtherPictureReader = ReadPictureWithQt;
+  decodeWorkers_ = std::make_unique<TWorkerPool>(UsableCoreCount());
+  DecodeOptions = WindowDecodeOptions(decodeWorkers_.get());
+  // Reduced views halve large pictures on the same workers, between decodes.
+  Image1->SetWorkers(decodeWorkers_.get());
 }
 
 void TForm1::CreateMenu() {

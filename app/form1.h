@@ -26,6 +26,7 @@ class TPicturePrefetch;
 struct TPreparedPicture;
 class TPropertiWindow;
 class TScrollBox;
+class TWorkerPool;
 class TZoom;
 
 class TForm1 : public QMainWindow, public TViewerState {
@@ -167,6 +168,8 @@ class TForm1 : public QMainWindow, public TViewerState {
 
   std::unique_ptr<TFileDialogs> dialogs_;
   TErrorSink errorSink_;
+  // The workers of Open's and Reiterate's decodes on every core, made at start on this thread.
+  std::unique_ptr<TWorkerPool> decodeWorkers_;
   TDecodeWatch* watch_ = nullptr;
   TPicturePrefetch* prefetch_ = nullptr;
   // The path of the file shown, as the last Open that recognised its name was given it.

@@ -93,7 +93,7 @@ void TForm2::RunModal() {
 void TForm2::Button1Click() {
   hide();
   const int count = CSpinEdit1->Commit();
-  redecode_ = Reiterate(state_.CurrentQAV.get(), count);
+  redecode_ = Reiterate(state_.CurrentQAV.get(), count, state_.DecodeOptions);
   if (redecode_.IsOk()) {
     ShowRecordPicture(state_);
     state_.Picture.Changed();

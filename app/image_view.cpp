@@ -54,7 +54,7 @@ void TImage::paintEvent(QPaintEvent* event) {
   // Only the exposed rectangles are drawn, so a huge picture scrolls and zooms at the cost of
   // the window's size, not the picture's.
   for (const QRect& exposed : event->region())
-    PaintViewArea(painter, *bitmap, zoom_, reduced_, exposed);
+    PaintViewArea(painter, *bitmap, zoom_, reduced_, workers_, exposed);
 }
 
 void TImage::mouseMoveEvent(QMouseEvent* event) {

@@ -29,6 +29,8 @@ class TImage : public QWidget {
   QPoint PicturePixelAt(const QPoint& point) const;
   // Reduced copies made ahead for a picture just given to the control.
   void TakeReducedCopies(TReducedLevels&& copies);
+  // The workers that make reduced copies; none: this thread alone.
+  void SetWorkers(TWorkerPool* workers) { workers_ = workers; }
 
  signals:
   // The pointer moved over the control, to this picture pixel; or it left the control.
@@ -48,4 +50,5 @@ class TImage : public QWidget {
   TZoom zoom_;
   // Made by the first reduced view that needs them, kept until the picture changes.
   TReducedLevels reduced_;
+  TWorkerPool* workers_ = nullptr;
 };

@@ -86,12 +86,12 @@ void PaintAveraged(QPainter& painter, const TColourArea& source, int sourceLeft,
 }
 
 void PaintReduced(QPainter& painter, const TBitmap& bitmap, const TZoom& zoom,
-                  TReducedLevels& levels, const QRect& screenArea) {
+                  TReducedLevels& levels, TWorkerPool* workers, const QRect& screenArea) {
   const int depth = TReducedLevels::DepthForScale(zoom.Scale());
   TAveragedView view{screenArea.left(), screenArea.top(), screenArea.width(), screenArea.height(),
                      1 / (zoom.Scale() * (1 << depth))};
   if (depth > 0) {
-    const TReducedCopy* copy = levels.Copy(bitmap, depth);
+    const TReducedCopy* copy = levels.Copy(bitmap, depth, workers);
     if (copy == nullptr)
       return;
     // At 50 %, 25 % ... the copy is the view itself.
@@ -118,11 +118,11 @@ void PaintReduced(QPainter& painter, const TBitmap& bitmap, const TZoom& zoom,
 }  // namespace
 
 void PaintViewArea(QPainter& painter, const TBitmap& bitmap, const TZoom& zoom,
-                   TReducedLevels& levels, const QRect& screenArea) {
+                   TReducedLevels& levels, TWorkerPool* workers, const QRect& screenArea) {
   if (zoom.Enlarges()) {
     PaintEnlarged(painter, bitmap, zoom, screenArea);
   } else if (zoom.Reduces()) {
-    PaintReduced(painter, bitmap, zoom, levels, screenArea);
+    PaintReduced(painter, bitmap, zoom, levels, workers, screenArea);
   } else {
     PaintActualSize(painter, bitmap, screenArea);
   }

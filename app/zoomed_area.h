@@ -13,6 +13,7 @@
 class QPainter;
 
 // Paints the area `screenArea` of the view (in screen pixels from the picture's top-left
-// corner). A reduced view makes the reduced copy it needs in `levels` when there is none yet.
+// corner). A reduced view makes the reduced copy it needs in `levels` when there is none yet,
+// on `workers` (none: on this thread alone).
 void PaintViewArea(QPainter& painter, const TBitmap& bitmap, const TZoom& zoom,
-                   TReducedLevels& levels, const QRect& screenArea);
+                   TReducedLevels& levels, TWorkerPool* workers, const QRect& screenArea);

@@ -10,6 +10,8 @@ packages=(
   fonts-dejavu-core
   libspng-dev libgdk-pixbuf-2.0-dev libgdk-pixbuf2.0-bin libglib2.0-bin shared-mime-info
   desktop-file-utils appstream lintian groff-base parallel librsvg2-bin dpkg-dev fakeroot file
+  emscripten chromium chromium-driver python3-selenium python3-pil firefox-esr
+  strace
 )
 
 missing=()

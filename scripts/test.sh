@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: a normal build with g++, the same
+# Installs what is missing, builds, and runs every test: a normal build with g++; the web site
+# built with emscripten and tested in Chromium and Firefox against that build's qavconv; the same
 # tests in a clang build with AddressSanitizer and UndefinedBehaviorSanitizer, and the
 # end-to-end test of the real window under Xvfb; then the build without Qt, which also holds
 # the fuzz targets, runs its tests and every fuzz target for 20 s over its seeds and past
@@ -15,6 +16,14 @@ export QT_QPA_PLATFORM=offscreen
 echo "== normal build (g++)"
 CC=gcc CXX=g++ "$top/scripts/build.sh" "$top/build-test" -DQAV_BUILD_BENCH=ON
 (cd "$top/build-test" && ctest --output-on-failure -j "$jobs")
+
+echo "== the web site (emscripten) and its tests in Chromium and Firefox, held to qavconv"
+# The build's output is shown as it runs and kept, for the site's path on its last line.
+"$top/scripts/web.sh" | tee "$top/build-test/web-output.txt"
+# Firefox is driven by puppeteer-core from npm (WebDriver BiDi, no driver binary), as locked.
+npm ci --prefix "$top/web/tests/firefox" --no-audit --no-fund --loglevel=error
+QAV_SITE=$(tail -n 1 "$top/build-test/web-output.txt") QAVCONV="$top/build-test/bin/qavconv" \
+  /usr/bin/python3 -m unittest discover -s "$top/web/tests" -v
 
 echo "== sanitizer build (clang, ASan + UBSan)"
 CC=clang CXX=clang++ "$top/scripts/build.sh" "$top/build-test-asan" -DQAV_SANITIZE=ON \

@@ -5,8 +5,6 @@
 // optionally decodes fractal images again as Effects > Reiterate does, and writes each as a
 // PNG or exactly as File > Save does. Errors are the viewer's own messages, on stderr.
 
-#include <sched.h>
-
 #include <cstdio>
 #include <new>
 #include <string>
@@ -38,14 +36,13 @@ int ConvertOne(const QavconvCommand& command) {
   return 1;
 }
 
-// The default number of jobs: the cores this process may run on, which a cluster scheduler or
-// taskset may have made fewer than the machine's.
-unsigned UsableCores() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
-    return static_cast<unsigned>(CPU_COUNT(&cores));
-  return ParallelThreadCount();
+// The threads one decode takes. Several files at once make files the unit of parallel work:
+// each decode stays on its job's thread, so N jobs use N cores. One file at a time may use
+// every core the jobs may, for its decode.
+unsigned DecodeThreads(const QavconvCommand& command, unsigned jobs) {
+  if (!command.batch)
+    return UsableCoreCount();
+  return command.inputs.size() > 1 ? 1 : jobs;
 }
 
 }  // namespace
@@ -65,7 +62,14 @@ int main(int argc, char** argv) {
   }
   command.conversion.converterPath = ConverterForThisProgram();
   RemoveTemporariesOnInterrupt();
+  // The default number of jobs: the cores this process may run on, which a cluster scheduler or
+  // taskset may have made fewer than the machine's.
+  const unsigned jobs = command.jobs != 0 ? command.jobs : UsableCoreCount();
+  // Made once, here on the main thread, for every file's decode. Like any guest of the codec,
+  // qavconv decodes on the calling thread and asks the scheduler for nothing.
+  TWorkerPool decodeWorkers(DecodeThreads(command, jobs));
+  command.conversion.decode.workers = &decodeWorkers;
   if (!command.batch)
     return ConvertOne(command);
-  return RunBatch(command, command.jobs != 0 ? command.jobs : UsableCores());
+  return RunBatch(command, jobs);
 }

@@ -13,8 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "codec/fractal/parallel_for.h"
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -123,9 +121,6 @@ int RunBatch(const QavconvCommand& command, unsigned jobs) {
   if (!MakeOutputFolder(command.outputFolder))
     return 1;
   const size_t workerCount = std::min<size_t>(jobs, command.inputs.size());
-  // Files are the unit of parallel work; the decoders' own loops stay on their worker's
-  // thread, so N jobs use N cores. One file alone may use them for its decode.
-  SetParallelThreadCount(command.inputs.size() > 1 ? 1 : jobs);
   TProgress progress(command.inputs.size(), !command.quiet && isatty(STDERR_FILENO));
   std::atomic<size_t> nextIndex{0};
   std::vector<std::thread> workers;

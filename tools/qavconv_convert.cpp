@@ -113,12 +113,14 @@ void ConvertFile(const std::string& input, const std::string& output, OutputForm
                  const ConversionOptions& options, THandOverFolder& handOver) {
   TViewerState state;
   state.ConverterPath = options.converterPath;
+  state.DecodeOptions = options.decode;
   if (FileKindFromName(input) == fkGIF)
     state.HandOverFolder = handOver.Path();
   if (!OpenImageFile(state, input))
     throw EUnknownFileKind(input);
   if (options.reiterate && state.CurrentQAV && state.CurrentQAV->method == 2) {
-    const QavStatus redecode = Reiterate(state.CurrentQAV.get(), options.iterations);
+    const QavStatus redecode =
+        Reiterate(state.CurrentQAV.get(), options.iterations, options.decode);
     if (!redecode.IsOk())
       throw EReiterateError(redecode);
   }

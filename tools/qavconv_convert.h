@@ -20,6 +20,7 @@ struct ConversionOptions {
   bool reiterate = false;
   int iterations = kOfferedIterations;
   std::string converterPath;  // the GIF converter
+  QavDecodeOptions decode;    // for the open and the re-decode alike
 };
 
 // The folder where one worker hands GIF files to the converter: private, so that conversions

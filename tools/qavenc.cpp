@@ -17,6 +17,7 @@
 #include "codec/encoder/fractal_encoder.h"
 #include "codec/encoder/qav_writer.h"
 #include "codec/fractal/fractal_decoder.h"
+#include "codec/fractal/parallel_for.h"
 #include "surface/bitmap.h"
 #include "surface/pixel_colours.h"
 
@@ -232,7 +233,9 @@ void ReportFractalFit(const ColourWordImage& picture, const FractalParameters& p
   const int iterations =
       storedIterations == 0 ? 8 : static_cast<int>(std::min<uint32_t>(storedIterations, 64));
   ColourWordImage decoded;
-  if (!DecodeFractalParameters(parameters, picture.width, picture.height, iterations, &decoded)) {
+  TWorkerPool workers(UsableCoreCount());
+  if (!DecodeFractalParameters(parameters, picture.width, picture.height, iterations, &decoded,
+                               &workers)) {
     std::fprintf(stderr, "qavenc: the encoded parameters do not decode\n");
     return;
   }

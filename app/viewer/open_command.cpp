@@ -18,6 +18,14 @@ void ThrowQavFault(const std::string& path, const QavStatus& status) {
   throw EInvalidQAVFile(path, QavSentence(status));
 }
 
+QavDecodeOptions WindowDecodeOptions(TWorkerPool* workers) {
+  QavDecodeOptions options;
+  options.workers = workers;
+  options.loaderThread = true;
+  options.loaderPriority = TThreadPriority::tpTimeCritical;
+  return options;
+}
+
 void ReleasePreviousImage(TViewerState& state) {
   state.Picture.AssignBitmap(state.BlankBitmap);
   // The bitmap CurrentBitmap named went with the picture's old bitmap.
@@ -51,7 +59,7 @@ TQAV& StartQAVRecord(TViewerState& state) {
 
 void OpenQAVBytes(TViewerState& state, const std::string& path, std::span<const uint8_t> bytes) {
   TQAV& record = StartQAVRecord(state);
-  const QavStatus status = ReadQAVBytes(&record, bytes);
+  const QavStatus status = ReadQAVBytes(&record, bytes, state.DecodeOptions);
   state.Picture.AssignBitmap(*record.bitmap);
   // A file that is not shown leaves nothing to save: Save then says so instead of writing the
   // empty bitmap over the user's file.

@@ -7,8 +7,8 @@
 
 #include "app/viewer/graphic_errors.h"
 #include "app/viewer/viewer_state.h"
-
 #include "base/status.h"
+#include "codec/reader/decode_options.h"
 
 // A QAV file that was read but cannot be shown: "Cannot show QAV file %s", with the sentence
 // that says why as the detail. The record stays current with its (empty) bitmap.
@@ -27,6 +27,12 @@ class ECannotShowFile : public EInvalidGraphic {
 // Raises what a refused QAV file shows: EFOpenError "Cannot open file %s" for a file that
 // cannot be reached, EInvalidQAVFile otherwise; the detail is the status's sentence.
 [[noreturn]] void ThrowQavFault(const std::string& path, const QavStatus& status);
+
+// What the window's Open and Reiterate decode with: a fractal file on the QAVloader thread at
+// time-critical priority, as the window's Open always has, and the loops on `workers`, which
+// the window makes at start on its own thread (so they never take the loader's priority) and
+// keeps for its life.
+QavDecodeOptions WindowDecodeOptions(TWorkerPool* workers);
 
 // Gives the picture the blank bitmap and destroys the current QAV record with its arrays.
 void ReleasePreviousImage(TViewerState& state);

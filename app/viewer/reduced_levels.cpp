@@ -98,40 +98,42 @@ std::unique_ptr<TReducedCopy> EmptyHalf(int sourceWidth, int sourceHeight) {
   return copy;
 }
 
-std::unique_ptr<TReducedCopy> HalvePicture(const TBitmap& picture) {
+std::unique_ptr<TReducedCopy> HalvePicture(const TBitmap& picture, TWorkerPool* workers) {
   const int width = picture.GetWidth();
   const int height = picture.GetHeight();
   auto half = EmptyHalf(width, height);
   const THalving halving{width, 1, width, height};
-  ParallelFor(static_cast<size_t>(half->height), kRowsPerChunk, [&](size_t begin, size_t end) {
-    std::vector<uint32_t> upper(static_cast<size_t>(width));
-    std::vector<uint32_t> lower(static_cast<size_t>(width));
-    for (size_t y = begin; y < end; ++y) {
-      const int sourceRow = static_cast<int>(2 * y);
-      ConvertRowToXrgb32(picture, sourceRow, upper.data());
-      const bool hasLower = sourceRow + 1 < height;
-      if (hasLower)
-        ConvertRowToXrgb32(picture, sourceRow + 1, lower.data());
-      halving.Row(upper.data(), hasLower ? lower.data() : nullptr, sourceRow,
-                  half->words.data() + y * static_cast<size_t>(half->width), half->width);
-    }
-  });
+  ParallelFor(
+      workers, static_cast<size_t>(half->height), kRowsPerChunk, [&](size_t begin, size_t end) {
+        std::vector<uint32_t> upper(static_cast<size_t>(width));
+        std::vector<uint32_t> lower(static_cast<size_t>(width));
+        for (size_t y = begin; y < end; ++y) {
+          const int sourceRow = static_cast<int>(2 * y);
+          ConvertRowToXrgb32(picture, sourceRow, upper.data());
+          const bool hasLower = sourceRow + 1 < height;
+          if (hasLower)
+            ConvertRowToXrgb32(picture, sourceRow + 1, lower.data());
+          halving.Row(upper.data(), hasLower ? lower.data() : nullptr, sourceRow,
+                      half->words.data() + y * static_cast<size_t>(half->width), half->width);
+        }
+      });
   return half;
 }
 
 std::unique_ptr<TReducedCopy> HalveCopy(const TReducedCopy& source, int sourceBlock,
-                                        const TBitmap& picture) {
+                                        const TBitmap& picture, TWorkerPool* workers) {
   auto half = EmptyHalf(source.width, source.height);
   const THalving halving{source.width, sourceBlock, picture.GetWidth(), picture.GetHeight()};
   const TColourArea area = source.Area();
-  ParallelFor(static_cast<size_t>(half->height), kRowsPerChunk, [&](size_t begin, size_t end) {
-    for (size_t y = begin; y < end; ++y) {
-      const int sourceRow = static_cast<int>(2 * y);
-      const uint32_t* lower = sourceRow + 1 < source.height ? area.Row(sourceRow + 1) : nullptr;
-      halving.Row(area.Row(sourceRow), lower, sourceRow,
-                  half->words.data() + y * static_cast<size_t>(half->width), half->width);
-    }
-  });
+  ParallelFor(
+      workers, static_cast<size_t>(half->height), kRowsPerChunk, [&](size_t begin, size_t end) {
+        for (size_t y = begin; y < end; ++y) {
+          const int sourceRow = static_cast<int>(2 * y);
+          const uint32_t* lower = sourceRow + 1 < source.height ? area.Row(sourceRow + 1) : nullptr;
+          halving.Row(area.Row(sourceRow), lower, sourceRow,
+                      half->words.data() + y * static_cast<size_t>(half->width), half->width);
+        }
+      });
   return half;
 }
 
@@ -145,7 +147,7 @@ int TReducedLevels::DepthForScale(double scale) {
   return std::clamp(depth, 0, kDeepest);
 }
 
-const TReducedCopy* TReducedLevels::Copy(const TBitmap& picture, int depth) {
+const TReducedCopy* TReducedLevels::Copy(const TBitmap& picture, int depth, TWorkerPool* workers) {
   depth = std::clamp(depth, 1, kDeepest);
   if (picture.Empty())
     return nullptr;
@@ -158,8 +160,9 @@ const TReducedCopy* TReducedLevels::Copy(const TBitmap& picture, int depth) {
       --made;
     for (int next = made + 1; next <= depth; ++next) {
       copies_[static_cast<size_t>(next - 1)] =
-          next == 1 ? HalvePicture(picture)
-                    : HalveCopy(*copies_[static_cast<size_t>(next - 2)], 1 << (next - 1), picture);
+          next == 1 ? HalvePicture(picture, workers)
+                    : HalveCopy(*copies_[static_cast<size_t>(next - 2)], 1 << (next - 1), picture,
+                                workers);
     }
   } catch (const std::bad_alloc&) {
     return nullptr;

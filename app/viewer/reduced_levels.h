@@ -12,6 +12,8 @@
 
 #include "surface/bitmap.h"
 
+class TWorkerPool;
+
 // Colours as 0xFFRRGGBB words, row 0 at the top, rows `stride` words apart.
 struct TColourArea {
   const uint32_t* words = nullptr;
@@ -39,8 +41,9 @@ class TReducedLevels {
   static int DepthForScale(double scale);
 
   // The picture halved `depth` times (at least once), made now from the finest copy already
-  // kept when there is none of that depth yet. Null when there is no memory for it.
-  const TReducedCopy* Copy(const TBitmap& picture, int depth);
+  // kept when there is none of that depth yet, its rows shared out among `workers` (none: on
+  // the calling thread alone). Null when there is no memory for it.
+  const TReducedCopy* Copy(const TBitmap& picture, int depth, TWorkerPool* workers = nullptr);
   // Forgets every copy: the picture changed.
   void Clear() { copies_.clear(); }
   // The memory the copies hold.

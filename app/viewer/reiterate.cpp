@@ -6,6 +6,7 @@
 #include "app/viewer/whole_number.h"
 #include "base/status.h"
 #include "codec/fractal/fractal_decoder.h"
+#include "codec/fractal/parallel_for.h"
 #include "codec/reader/colour_rows.h"
 
 namespace {
@@ -46,7 +47,8 @@ std::optional<TFractalInputs> CopyFractalInputs(const TQAV& image) {
   return inputs;
 }
 
-std::vector<uint32_t> DecodePasses(const TFractalInputs& inputs, int count, QavStatus* status) {
+std::vector<uint32_t> DecodePasses(const TFractalInputs& inputs, int count,
+                                   const QavDecodeOptions& options, QavStatus* status) {
   QavStatus ignored = QavStatus::Ok();
   QavStatus& outcome = status != nullptr ? *status : ignored;
   std::vector<uint32_t> colourWords;
@@ -56,10 +58,11 @@ std::vector<uint32_t> DecodePasses(const TFractalInputs& inputs, int count, QavS
     outcome = QavStatus(QavCode::OutOfMemory);
     return {};
   }
+  const TDecodeWorkers workers(options.workers, options.threads);
   outcome = DecodeFractalDirect(static_cast<int>(inputs.header.blockSizeCode),
                                 inputs.domainIndices.data(), inputs.offsets.data(),
                                 inputs.transforms.data(), inputs.header.blockCount, inputs.width,
-                                inputs.height, colourWords.data(), count);
+                                inputs.height, colourWords.data(), count, workers.Pool());
   if (!outcome.IsOk())
     return {};
   return colourWords;
@@ -84,13 +87,13 @@ bool WriteDecodedPicture(TQAV* image, const std::vector<uint32_t>& colourWords) 
 EReiterateError::EReiterateError(const QavStatus& status)
     : EInvalidGraphic("Cannot decode the picture again", QavSentence(status)) {}
 
-QavStatus Reiterate(TQAV* image, int count) {
+QavStatus Reiterate(TQAV* image, int count, const QavDecodeOptions& options) {
   const std::optional<TFractalInputs> inputs =
       image != nullptr ? CopyFractalInputs(*image) : std::nullopt;
   if (!inputs)
     return QavStatus(QavCode::NoFractalParameters);
   QavStatus decoded = QavStatus::Ok();
-  const std::vector<uint32_t> words = DecodePasses(*inputs, count, &decoded);
+  const std::vector<uint32_t> words = DecodePasses(*inputs, count, options, &decoded);
   QAV_RETURN_IF_FAILED(decoded);
   // The size and the bitmap were checked with the inputs: only the rows' memory can fail.
   if (!WriteDecodedPicture(image, words))

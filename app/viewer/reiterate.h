@@ -8,6 +8,7 @@
 
 #include "app/viewer/graphic_errors.h"
 #include "base/status.h"
+#include "codec/reader/decode_options.h"
 #include "codec/reader/qav_record.h"
 
 inline constexpr int kMinIterations = 1;
@@ -22,8 +23,9 @@ int IterationCountFromText(const std::string& text);
 // writes the rows into the record's bitmap (decoded row 0 at the bottom). Ok when the rows were
 // written; otherwise the bitmap is as it was: NoFractalParameters for a record without them or
 // whose bitmap is not the 24-bit image of its size, else the decoder's status (OutOfMemory,
-// BadDomainIndex, ...).
-QavStatus Reiterate(TQAV* image, int count);
+// BadDomainIndex, ...). The decode runs on the calling thread, its loops on the workers or
+// threads the options give; their loader thread is not used.
+QavStatus Reiterate(TQAV* image, int count, const QavDecodeOptions& options = {});
 
 // A re-decode that failed: "Cannot decode the picture again", with the status's sentence.
 class EReiterateError : public EInvalidGraphic {
@@ -44,10 +46,11 @@ struct TFractalInputs {
 
 // The record's inputs; none for a record that Reiterate would leave as it is.
 std::optional<TFractalInputs> CopyFractalInputs(const TQAV& image);
-// The colour words of the picture after `count` passes from the grey start; empty when the
-// decode cannot get its memory or refuses the inputs, and then *status (when given) says why.
+// The colour words of the picture after `count` passes from the grey start, decoded as
+// Reiterate decodes them; empty when the decode cannot get its memory or refuses the inputs,
+// and then *status (when given) says why.
 std::vector<uint32_t> DecodePasses(const TFractalInputs& inputs, int count,
-                                   QavStatus* status = nullptr);
+                                   const QavDecodeOptions& options, QavStatus* status = nullptr);
 // Writes a decode of the record's picture into its bitmap (decoded row 0 at the bottom).
 // Returns false, writing nothing, for words of another size or a bitmap that does not fit.
 bool WriteDecodedPicture(TQAV* image, const std::vector<uint32_t>& colourWords);

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "codec/reader/decode_options.h"
 #include "codec/reader/qav_record.h"
 #include "formats/file_kind.h"
 #include "surface/bitmap.h"
@@ -34,4 +35,6 @@ struct TViewerState {
   // words, or left empty when the format is not one it knows.
   std::function<bool(std::span<const uint8_t> bytes, TBitmap& target, std::string* reason)>
       OtherPictureReader;
+  // How Open and Reiterate decode QAV files; set by the front end. The defaults start no thread.
+  QavDecodeOptions DecodeOptions;
 };

@@ -8,9 +8,11 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <memory>
 
 #include "app/image_view.h"
 #include "bench/app/offscreen_bench_main.h"
+#include "codec/fractal/parallel_for.h"
 #include "bench/support/large_bitmap.h"
 #include "surface/picture.h"
 
@@ -38,6 +40,19 @@ TZoom ZoomSteps(int steps) {
   return zoom;
 }
 
+// The window's workers, on every core, as TForm1 gives them to its image control.
+TWorkerPool& Workers() {
+  static TWorkerPool* workers = new TWorkerPool(UsableCoreCount());
+  return *workers;
+}
+
+// An image control of the large picture, as the window has it.
+std::unique_ptr<TImage> LargeImage() {
+  auto image = std::make_unique<TImage>(&LargePicture(), nullptr);
+  image->SetWorkers(&Workers());
+  return image;
+}
+
 // The view's area with the picture's middle in the middle of the view.
 QRect MiddleOfPicture(const TImage& image) {
   return QRect(
@@ -56,7 +71,8 @@ void PaintFrame(TImage& image, const QRect& exposed, QImage& frame) {
 // from 100 % (3 steps halve the scale; -9 is 800 %).
 void BM_ViewFrame(benchmark::State& state) {
   const TZoom zoom = ZoomSteps(static_cast<int>(state.range(0)));
-  TImage image(&LargePicture(), nullptr);
+  const std::unique_ptr<TImage> control = LargeImage();
+  TImage& image = *control;
   image.SetZoom(zoom);
   const QRect exposed = MiddleOfPicture(image);
   QImage frame(kView, QImage::Format_RGB32);
@@ -80,7 +96,8 @@ BENCHMARK(BM_ViewFrame)
 // step after the first halving.
 void BM_ZoomOutStep(benchmark::State& state) {
   const int steps = static_cast<int>(state.range(0));
-  TImage image(&LargePicture(), nullptr);
+  const std::unique_ptr<TImage> control = LargeImage();
+  TImage& image = *control;
   QImage frame(kView, QImage::Format_RGB32);
   for (int step = 1; step <= steps; ++step) {
     image.SetZoom(ZoomSteps(step));
@@ -104,7 +121,7 @@ void BM_FirstHalving(benchmark::State& state) {
   const TBitmap& picture = *LargePicture().PeekBitmap();
   for (auto _ : state) {
     TReducedLevels levels;
-    benchmark::DoNotOptimize(levels.Copy(picture, 1));
+    benchmark::DoNotOptimize(levels.Copy(picture, 1, &Workers()));
   }
 }
 BENCHMARK(BM_FirstHalving)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,8 +1,10 @@
 // Both fractal decoders on square images, 8 passes, with a memcpy of the working image as the
-// memory-bandwidth yardstick. Each case runs on one thread (/t1) and on every core (/tall).
+// memory-bandwidth yardstick. Each case runs on one thread (/t1) and on every core (/tall), the
+// latter on a pool the case makes once and keeps, as the viewer keeps its own.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,17 +53,18 @@ void ReportPerPixelPass(benchmark::State& state, int16_t side) {
                                                  benchmark::Counter::kInvert);
 }
 
-void UseThreads(bool allCores) {
-  SetParallelThreadCount(allCores ? 0 : 1);
+// Every core, or none but the calling thread.
+std::unique_ptr<TWorkerPool> WorkersFor(bool allCores) {
+  return allCores ? std::make_unique<TWorkerPool>(UsableCoreCount()) : nullptr;
 }
 
 void DecodeFractalCase(benchmark::State& state, int16_t side, int code, bool allCores) {
   BenchImage image = MakeImage(side, code);
-  UseThreads(allCores);
+  const std::unique_ptr<TWorkerPool> workers = WorkersFor(allCores);
   for (auto _ : state) {
     const QavStatus status = DecodeFractalTableDriven(
         image.code, image.domainIndices.data(), image.offsets.data(), image.transforms.data(),
-        image.transforms.size(), side, side, image.output.data(), kPasses);
+        image.transforms.size(), side, side, image.output.data(), kPasses, workers.get());
     if (!status.IsOk()) {
       state.SkipWithError(QavCodeName(status.Code()));
       break;
@@ -73,12 +76,12 @@ void DecodeFractalCase(benchmark::State& state, int16_t side, int code, bool all
 
 void ReiterateFractalCase(benchmark::State& state, int16_t side, int code, bool allCores) {
   BenchImage image = MakeImage(side, code);
-  UseThreads(allCores);
+  const std::unique_ptr<TWorkerPool> workers = WorkersFor(allCores);
   // The direct decoder is the one Effects > Reiterate runs.
   for (auto _ : state) {
     const QavStatus status = DecodeFractalDirect(
         image.code, image.domainIndices.data(), image.offsets.data(), image.transforms.data(),
-        image.transforms.size(), side, side, image.output.data(), kPasses);
+        image.transforms.size(), side, side, image.output.data(), kPasses, workers.get());
     if (!status.IsOk()) {
       state.SkipWithError(QavCodeName(status.Code()));
       break;

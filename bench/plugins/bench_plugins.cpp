@@ -1,7 +1,7 @@
 // One 2048 x 2048 fractal file (8-pixel blocks, 8 passes, Huffman coded parameters), decoded
-// from memory three ways in one run: by the codec alone (ReadQAVBytes, what qavconv and the
-// viewer run), through QImageReader with the built Qt plugin, and through a gdk-pixbuf loader
-// with the built module. The plugins may add one copy of the pixels to the codec's work.
+// from memory three ways in one run: by the codec alone (ReadQAVBytes with the options the
+// plugins decode with), through QImageReader with the built Qt plugin, and through a gdk-pixbuf
+// loader with the built module. The plugins may add one copy of the pixels to the codec's work.
 
 #include <benchmark/benchmark.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -21,6 +21,7 @@
 #include "bench/support/must_succeed.h"
 #include "codec/encoder/qav_writer.h"
 #include "codec/fractal/fractal_decoder.h"
+#include "codec/fractal/parallel_for.h"
 #include "codec/reader/qav_reader.h"
 
 namespace {
@@ -57,11 +58,14 @@ void ReportPixels(benchmark::State& state) {
       double(kSide) * kSide * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// With the plugins' options: on the calling thread, with workers of its own on every core.
 void BM_CodecReadQAVBytes(benchmark::State& state) {
   const std::vector<uint8_t>& bytes = FractalFile();
+  QavDecodeOptions options;
+  options.threads = UsableCoreCount();
   for (auto _ : state) {
     TQAV image;
-    const QavStatus status = ReadQAVBytes(&image, bytes);
+    const QavStatus status = ReadQAVBytes(&image, bytes, options);
     if (!status.IsOk()) {
       state.SkipWithError("the codec refused the file");
       break;

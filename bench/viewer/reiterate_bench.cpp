@@ -10,6 +10,7 @@
 #include "app/viewer/reiterate.h"
 #include "bench/support/must_succeed.h"
 #include "codec/fractal/fractal_decoder.h"
+#include "codec/fractal/parallel_for.h"
 #include "codec/reader/qav_reader.h"
 
 namespace {
@@ -57,10 +58,14 @@ std::unique_ptr<TQAV> RandomFractalRecord(int side, int blockSizeCode) {
   return record;
 }
 
+// The window's workers on every core, made once as the window makes them at start.
 void RunReiterate(benchmark::State& state, TQAV* record) {
+  static TWorkerPool workers(UsableCoreCount());
+  QavDecodeOptions options;
+  options.workers = &workers;
   const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    if (!Reiterate(record, count).IsOk())
+    if (!Reiterate(record, count, options).IsOk())
       state.SkipWithError("the re-decode failed");
   }
   state.SetLabel(std::to_string(record->width) + "x" + std::to_string(record->height));

@@ -299,7 +299,7 @@ bool EncodeFractal(const ColourWordImage& image, const FractalEncodeOptions& opt
 }
 
 bool DecodeFractalParameters(const FractalParameters& parameters, int width, int height,
-                             int iterations, ColourWordImage* decoded) {
+                             int iterations, ColourWordImage* decoded, TWorkerPool* workers) {
   const size_t blocks = parameters.transforms.size();
   if (parameters.domainIndices.size() != blocks || parameters.offsetTriples.size() != 3 * blocks) {
     return false;
@@ -313,7 +313,7 @@ bool DecodeFractalParameters(const FractalParameters& parameters, int width, int
   return DecodeFractalTableDriven(parameters.blockSizeCode, parameters.domainIndices.data(),
                                   offsets.data(), parameters.transforms.data(), blocks,
                                   static_cast<int16_t>(width), static_cast<int16_t>(height),
-                                  decoded->words.data(), iterations)
+                                  decoded->words.data(), iterations, workers)
       .IsOk();
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class TWorkerPool;
+
 // A true-colour picture in the decoder's row order: row 0 first (the bottom row of the
 // picture as shown), each word blue in bits 0-7, green 8-15, red 16-23.
 struct ColourWordImage {
@@ -37,10 +39,11 @@ struct FractalEncodeOptions {
 bool EncodeFractal(const ColourWordImage& image, const FractalEncodeOptions& options,
                    FractalParameters* parameters, std::string* error);
 
-// Decodes parameters as the reader does (iterations passes) into *decoded; false when the
-// decoder refuses them.
+// Decodes parameters as the reader does (iterations passes) into *decoded, the loops on
+// `workers` or on the calling thread alone; false when the decoder refuses them.
 bool DecodeFractalParameters(const FractalParameters& parameters, int width, int height,
-                             int iterations, ColourWordImage* decoded);
+                             int iterations, ColourWordImage* decoded,
+                             TWorkerPool* workers = nullptr);
 
 // The peak signal-to-noise ratio of two pictures of one size over their colour bytes, in dB
 // (99 for identical pictures).

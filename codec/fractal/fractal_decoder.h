@@ -3,14 +3,17 @@
 // domain indices, offsets, transform codes, width, height, output, iteration count) and give
 // the same colour words bit for bit: blue in bits 0-7, green 8-15, red 16-23.
 //
-// The checked forms take the number of blocks the parameter arrays hold and verify every input
-// before any buffer is touched; the table-driven decoder is the one QAVloader::DecodeFractal
-// runs at load, the direct decoder the one Effects > Reiterate runs.
+// Both take the number of blocks the parameter arrays hold and verify every input before any
+// buffer is touched; the table-driven decoder is the one QAVloader::DecodeFractal
+// runs at load, the direct decoder the one Effects > Reiterate runs. Their loops run on the
+// workers the caller passes, or on the calling thread alone when it passes none.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "base/status.h"
+
+class TWorkerPool;
 
 // Decodes report BadFractalSize (width or height below 1, a padded side above 32767, or a
 // working image of 2^31 bytes or more), ShortArrays (the arrays hold fewer blocks than the
@@ -26,7 +29,8 @@ struct FractalGeometry {
   size_t domainBlocks = 0;
 };
 int BlockSideFromCode(int blockSizeCode);  // 1 -> 8, 2 -> 16, 3 -> 32, others -> 4
-// BadImageSize for sizes the format cannot hold; otherwise fills geometry.
+// BadFractalSize for sizes the format cannot hold (a side below 1, a padded side above 32767,
+// a working image of 2^31 bytes or more); otherwise fills geometry.
 QavStatus ComputeFractalGeometry(int blockSizeCode, int width, int height,
                                  FractalGeometry* geometry);
 
@@ -37,16 +41,11 @@ QavStatus CheckFractalInputs(int blockSizeCode, const uint16_t* domainIndices, s
 QavStatus DecodeFractalTableDriven(int blockSizeCode, const uint16_t* domainIndices,
                                    const int16_t* offsets, const uint8_t* transforms,
                                    size_t blockCount, int16_t width, int16_t height,
-                                   uint32_t* output, int iterations);
+                                   uint32_t* output, int iterations,
+                                   TWorkerPool* workers = nullptr);
 QavStatus DecodeFractalDirect(int blockSizeCode, const uint16_t* domainIndices,
                               const int16_t* offsets, const uint8_t* transforms, size_t blockCount,
-                              int16_t width, int16_t height, uint32_t* output, int iterations);
-
-// The format's direct decoder: the arrays must hold the image's number of blocks. 0 after
-// writing the output, -1 when an input is outside the limits or memory cannot be had (the
-// output is then untouched).
-int ReiterateFractal(int blockSizeCode, const uint16_t* domainIndices, const int16_t* offsets,
-                     const uint8_t* transforms, int16_t width, int16_t height, uint32_t* output,
-                     int iterations);
+                              int16_t width, int16_t height, uint32_t* output, int iterations,
+                              TWorkerPool* workers = nullptr);
 
 int ClampByte(int value);

@@ -2,11 +2,6 @@
 // block descriptors, with no per-pixel tables.
 #include "codec/fractal/fractal_map_ops.h"
 #include "codec/fractal/fractal_work.h"
-#include "codec/fractal/parallel_for.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 #include <type_traits>
 
@@ -38,7 +33,7 @@ void MapRangeRow(uint32_t* target, const uint32_t* domain, const uint32_t* domai
   }
 }
 
-#ifdef QAV_FRACTAL_MAP_SSE2
+#ifdef QAV_FRACTAL_SSE2
 // Side 4: a domain block's four rows fit four registers, and every transform re-arranges that
 // tile - rows picked in some order, each kept, reversed or with its halves exchanged, from the
 // tile itself or from its transpose - so a range row is at most one shuffle instead of two
@@ -112,6 +107,9 @@ void MapSide4Block(uint32_t* working, const uint32_t* domain, const uint32_t* ra
     Sse2MapOps::Store(working + rangeRows[row], Sse2MapOps::Apply(range.rows[row], raise, lower));
 }
 
+#endif
+
+#ifdef QAV_FRACTAL_AVX2
 // With AVX2 the tile's 16 pixels sit in two registers, and a range block is any permutation
 // of them: each half of the block is two in-register permutes, one of rows 0 and 1 and one of
 // rows 2 and 3, blended by which pair each pixel comes from - no branch on the code.
@@ -163,8 +161,9 @@ struct Side4Permutations;
 template <typename Ops>
 void MapDirectBlocks(const FractalImages& images, const RowSourceTable& rowSources,
                      const uint16_t* domainIndices, const int16_t* offsets,
-                     const uint8_t* transforms, const Side4Permutations* side4Permutations,
-                     size_t firstBlock, size_t endBlock) {
+                     const uint8_t* transforms,
+                     [[maybe_unused]] const Side4Permutations* side4Permutations, size_t firstBlock,
+                     size_t endBlock) {
   const size_t side = static_cast<size_t>(images.geometry.blockSide);
   // Domain descriptors are read in the file's random order: fetch them some blocks ahead.
   constexpr size_t kPrefetchDistance = 8;
@@ -191,13 +190,15 @@ void MapDirectBlocks(const FractalImages& images, const RowSourceTable& rowSourc
     const uint32_t* rangeRows = images.rangeDescriptors.data() + block * kDescriptorSlots;
     const uint32_t* domainRows =
         images.domainDescriptors.data() + size_t{domainIndices[block]} * kDescriptorSlots;
-#ifdef QAV_FRACTAL_MAP_SSE2
+#ifdef QAV_FRACTAL_SSE2
     if constexpr (std::is_same_v<Ops, Sse2MapOps>) {
+#ifdef QAV_FRACTAL_AVX2
       if (side4Permutations != nullptr) {
         MapSide4BlockAvx2(images.working.data(), images.domain.data(), rangeRows, domainRows,
                           side4Permutations->sources[code], words);
         continue;
       }
+#endif
       if (side == 4) {
         MapSide4Block(images.working.data(), images.domain.data(), rangeRows, domainRows, code,
                       words);
@@ -219,17 +220,18 @@ void RunDirectPasses(FractalImages& images, const uint16_t* domainIndices, const
   const size_t blockPixels =
       static_cast<size_t>(images.geometry.blockSide) * images.geometry.blockSide;
   const Side4Permutations* side4Permutations = nullptr;
-#ifdef QAV_FRACTAL_MAP_SSE2
+#ifdef QAV_FRACTAL_AVX2
   const Side4Permutations permutations = MakeSide4Permutations();
   if (level == FractalKernelLevel::Avx2 && images.geometry.blockSide == 4)
     side4Permutations = &permutations;
 #endif
   for (int pass = 0; pass < iterations; ++pass) {
     images.Shrink(level);
-    ParallelFor(images.geometry.rangeBlocks, ChunkFor(blockPixels), [&](size_t begin, size_t end) {
-      MapDirectBlocks<Ops>(images, rowSources, domainIndices, offsets, transforms,
-                           side4Permutations, begin, end);
-    });
+    images.ForChunks(images.geometry.rangeBlocks, ChunkFor(blockPixels),
+                     [&](size_t begin, size_t end) {
+                       MapDirectBlocks<Ops>(images, rowSources, domainIndices, offsets, transforms,
+                                            side4Permutations, begin, end);
+                     });
   }
 }
 
@@ -252,20 +254,10 @@ QavStatus DecodeFractalDirectWith(const FractalDecodeOptions& options, int block
 
 QavStatus DecodeFractalDirect(int blockSizeCode, const uint16_t* domainIndices,
                               const int16_t* offsets, const uint8_t* transforms, size_t blockCount,
-                              int16_t width, int16_t height, uint32_t* output, int iterations) {
-  return DecodeFractalDirectWith(FractalDecodeOptions{}, blockSizeCode, domainIndices, offsets,
-                                 transforms, blockCount, width, height, output, iterations);
-}
-
-int ReiterateFractal(int blockSizeCode, const uint16_t* domainIndices, const int16_t* offsets,
-                     const uint8_t* transforms, int16_t width, int16_t height, uint32_t* output,
-                     int iterations) {
-  // The format's form trusts the arrays to hold the image's blocks.
-  FractalGeometry geometry;
-  if (!ComputeFractalGeometry(blockSizeCode, width, height, &geometry).IsOk())
-    return -1;
-  const QavStatus status =
-      DecodeFractalDirect(blockSizeCode, domainIndices, offsets, transforms, geometry.rangeBlocks,
-                          width, height, output, iterations);
-  return status.IsOk() ? 0 : -1;
+                              int16_t width, int16_t height, uint32_t* output, int iterations,
+                              TWorkerPool* workers) {
+  FractalDecodeOptions options;
+  options.workers = workers;
+  return DecodeFractalDirectWith(options, blockSizeCode, domainIndices, offsets, transforms,
+                                 blockCount, width, height, output, iterations);
 }

@@ -1,11 +1,15 @@
 #include "codec/fractal/fractal_kernel_level.h"
 
+#include "codec/fractal/fractal_vector_forms.h"
+
 namespace {
 
 FractalKernelLevel WidestSupportedLevel() {
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(QAV_FRACTAL_AVX2)
   static const bool hasAvx2 = __builtin_cpu_supports("avx2");
   return hasAvx2 ? FractalKernelLevel::Avx2 : FractalKernelLevel::Sse2;
+#elif defined(QAV_FRACTAL_SSE2)
+  return FractalKernelLevel::Sse2;
 #else
   return FractalKernelLevel::Portable;
 #endif

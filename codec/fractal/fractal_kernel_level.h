@@ -4,7 +4,7 @@
 
 enum class FractalKernelLevel {
   Portable,  // plain C++ on whole words
-  Sse2,      // every x86-64 machine
+  Sse2,      // every x86-64 machine, and WebAssembly with SIMD128
   Avx2,
   Best,  // the widest the machine supports
 };

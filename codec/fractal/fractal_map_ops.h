@@ -9,10 +9,7 @@
 #include "codec/fractal/fractal_kernel_level.h"
 #include "codec/fractal/fractal_pixel_ops.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <emmintrin.h>
-#define QAV_FRACTAL_MAP_SSE2 1
-#endif
+#include "codec/fractal/fractal_vector_forms.h"
 
 struct PortableMapOps {
   // target[i] = source[i], offset, for i < count.
@@ -34,7 +31,7 @@ struct PortableMapOps {
   }
 };
 
-#ifdef QAV_FRACTAL_MAP_SSE2
+#ifdef QAV_FRACTAL_SSE2
 struct Sse2MapOps {
   static __m128i Apply(__m128i pixels, __m128i raise, __m128i lower) {
     return _mm_subs_epu8(_mm_adds_epu8(pixels, raise), lower);
@@ -85,7 +82,7 @@ struct Sse2MapOps {
 // or Sse2MapOps), so a decoder's template loop is instantiated once per form.
 template <typename Body>
 void WithMapOps(FractalKernelLevel resolvedLevel, Body&& body) {
-#ifdef QAV_FRACTAL_MAP_SSE2
+#ifdef QAV_FRACTAL_SSE2
   if (resolvedLevel != FractalKernelLevel::Portable) {
     body(Sse2MapOps{});
     return;

@@ -2,10 +2,7 @@
 
 #include "codec/fractal/fractal_pixel_ops.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define QAV_FRACTAL_X86 1
-#endif
+#include "codec/fractal/fractal_vector_forms.h"
 
 namespace {
 
@@ -22,7 +19,7 @@ void ShrinkRowsPortable(const uint32_t* working, uint32_t* domain, size_t domain
   }
 }
 
-#ifdef QAV_FRACTAL_X86
+#ifdef QAV_FRACTAL_SSE2
 
 // The vector forms follow ShrinkQuad: bytes 0 and 2 summed in the 16-bit lanes of one vector,
 // bytes 1 and 3 in another, then a = s >> 2 and v = 3a >> 2 per lane.
@@ -79,6 +76,10 @@ void ShrinkRowsSse2(const uint32_t* working, uint32_t* domain, size_t domainWidt
   }
 }
 
+#endif  // QAV_FRACTAL_SSE2
+
+#ifdef QAV_FRACTAL_AVX2
+
 __attribute__((target("avx2"))) inline __m256i ThreeQuartersOfQuarter256(__m256i sums) {
   const __m256i quarter = _mm256_srli_epi16(sums, 2);
   return _mm256_srli_epi16(_mm256_add_epi16(quarter, _mm256_add_epi16(quarter, quarter)), 2);
@@ -133,15 +134,17 @@ __attribute__((target("avx2"))) void ShrinkRowsAvx2(const uint32_t* working, uin
   }
 }
 
-#endif  // QAV_FRACTAL_X86
+#endif  // QAV_FRACTAL_AVX2
 
 }  // namespace
 
 ShrinkRowsKernel ShrinkRowsKernelFor(FractalKernelLevel level) {
   switch (ResolveFractalKernelLevel(level)) {
-#ifdef QAV_FRACTAL_X86
+#ifdef QAV_FRACTAL_AVX2
     case FractalKernelLevel::Avx2:
       return &ShrinkRowsAvx2;
+#endif
+#ifdef QAV_FRACTAL_SSE2
     case FractalKernelLevel::Sse2:
       return &ShrinkRowsSse2;
 #endif

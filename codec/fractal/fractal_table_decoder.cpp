@@ -3,13 +3,8 @@
 // shrink loop and one flat map loop with no branch on the transform code.
 #include <array>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 #include "codec/fractal/fractal_map_ops.h"
 #include "codec/fractal/fractal_work.h"
-#include "codec/fractal/parallel_for.h"
 
 namespace {
 
@@ -101,7 +96,7 @@ void MapTableRow(uint32_t* target, const uint32_t* domain, const uint32_t* sourc
   }
 }
 
-#ifdef QAV_FRACTAL_MAP_SSE2
+#ifdef QAV_FRACTAL_AVX2
 
 __attribute__((target("avx2"))) inline void StoreMapped256(uint32_t* target, const uint32_t* domain,
                                                            const uint32_t* sources, __m256i raise,
@@ -165,7 +160,7 @@ void MapTableBlockRows(const FractalImages& images, const SourceTable& table,
 }
 
 MapTableRowKernel MapTableRowKernelFor(FractalKernelLevel resolvedLevel) {
-#ifdef QAV_FRACTAL_MAP_SSE2
+#ifdef QAV_FRACTAL_AVX2
   if (resolvedLevel == FractalKernelLevel::Avx2)
     return &MapTableRowAvx2;
 #endif
@@ -183,7 +178,7 @@ void RunTablePasses(FractalImages& images, const SourceTable& table, int iterati
   const MapTableRowKernel mapRow = MapTableRowKernelFor(level);
   for (int pass = 0; pass < iterations; ++pass) {
     images.Shrink(level);
-    ParallelFor(blockRows, ChunkFor(pixelsPerBlockRow), [&](size_t begin, size_t end) {
+    images.ForChunks(blockRows, ChunkFor(pixelsPerBlockRow), [&](size_t begin, size_t end) {
       MapTableBlockRows(images, table, mapRow, begin, end);
     });
   }
@@ -209,7 +204,7 @@ QavStatus DecodeFractalTableDrivenWith(const FractalDecodeOptions& options, int 
     CodeSourceSteps steps;
     ResolveCodeSourceSteps(MakeRowSources(geometry.blockSide), geometry.blockSide,
                            images.domainWidth, steps);
-    ParallelFor(geometry.rangeBlocks, ChunkFor(blockPixels), [&](size_t begin, size_t end) {
+    images.ForChunks(geometry.rangeBlocks, ChunkFor(blockPixels), [&](size_t begin, size_t end) {
       FillSourceEntries(images, steps, domainIndices, offsets, transforms, table, begin, end);
     });
     RunTablePasses(images, table, iterations, level);
@@ -220,7 +215,9 @@ QavStatus DecodeFractalTableDrivenWith(const FractalDecodeOptions& options, int 
 QavStatus DecodeFractalTableDriven(int blockSizeCode, const uint16_t* domainIndices,
                                    const int16_t* offsets, const uint8_t* transforms,
                                    size_t blockCount, int16_t width, int16_t height,
-                                   uint32_t* output, int iterations) {
-  return DecodeFractalTableDrivenWith(FractalDecodeOptions{}, blockSizeCode, domainIndices, offsets,
-                                      transforms, blockCount, width, height, output, iterations);
+                                   uint32_t* output, int iterations, TWorkerPool* workers) {
+  FractalDecodeOptions options;
+  options.workers = workers;
+  return DecodeFractalTableDrivenWith(options, blockSizeCode, domainIndices, offsets, transforms,
+                                      blockCount, width, height, output, iterations);
 }

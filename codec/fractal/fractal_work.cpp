@@ -8,7 +8,6 @@
 #endif
 
 #include "codec/fractal/fractal_shrink.h"
-#include "codec/fractal/parallel_for.h"
 
 void* AllocateWithMalloc(size_t bytes) {
   return std::malloc(bytes);
@@ -101,14 +100,14 @@ void FractalImages::Prepare() {
   const size_t side = static_cast<size_t>(geometry.blockSide);
   uint32_t* workingPixels = working.data();
   // Every byte 127: mid grey, with 127 in bits 24-31 until the first map overwrites them.
-  ParallelFor(
+  ForChunks(
       static_cast<size_t>(geometry.paddedHeight), ChunkFor(width), [&](size_t begin, size_t end) {
         std::memset(workingPixels + begin * width, 127, (end - begin) * width * sizeof(uint32_t));
       });
-  ParallelFor(geometry.rangeBlocks, ChunkFor(side * side), [&](size_t begin, size_t end) {
+  ForChunks(geometry.rangeBlocks, ChunkFor(side * side), [&](size_t begin, size_t end) {
     FillDescriptors(rangeDescriptors.data(), begin, end, blocksPerRow, side, width);
   });
-  ParallelFor(geometry.domainBlocks, ChunkFor(side * side), [&](size_t begin, size_t end) {
+  ForChunks(geometry.domainBlocks, ChunkFor(side * side), [&](size_t begin, size_t end) {
     FillDescriptors(domainDescriptors.data(), begin, end, blocksPerRow / 2, side, domainWidth);
   });
 }
@@ -118,7 +117,7 @@ void FractalImages::Shrink(FractalKernelLevel level) {
   const uint32_t* workingPixels = working.data();
   uint32_t* domainPixels = domain.data();
   const size_t width = domainWidth;
-  ParallelFor(domainHeight, ChunkFor(width), [&](size_t begin, size_t end) {
+  ForChunks(domainHeight, ChunkFor(width), [&](size_t begin, size_t end) {
     shrinkRows(workingPixels, domainPixels, width, begin, end);
   });
 }
@@ -127,7 +126,7 @@ void FractalImages::CopyOut(uint32_t* output, int width, int height) const {
   const size_t rowWords = static_cast<size_t>(width);
   const size_t paddedWidth = static_cast<size_t>(geometry.paddedWidth);
   const uint32_t* workingPixels = working.data();
-  ParallelFor(static_cast<size_t>(height), ChunkFor(rowWords), [&](size_t begin, size_t end) {
+  ForChunks(static_cast<size_t>(height), ChunkFor(rowWords), [&](size_t begin, size_t end) {
     for (size_t row = begin; row < end; ++row) {
       std::memcpy(output + row * rowWords, workingPixels + row * paddedWidth,
                   rowWords * sizeof(uint32_t));

@@ -9,6 +9,7 @@
 #include "codec/fractal/fractal_decoder.h"
 #include "codec/fractal/fractal_kernel_level.h"
 #include "codec/fractal/fractal_transform.h"
+#include "codec/fractal/parallel_for.h"
 
 void* AllocateWithMalloc(size_t bytes);
 
@@ -19,11 +20,13 @@ void* AllocateWithMalloc(size_t bytes);
 size_t BytesToRequest(size_t bytes);
 void* PlaceBuffer(void* block, size_t bytes);
 
-// How a decode obtains memory and which pixel loops it runs. Tests substitute a failing
-// allocator and force each kernel level; every block is released with std::free.
+// How a decode obtains memory, which pixel loops it runs and on which threads. Tests
+// substitute a failing allocator and force each kernel level; every block is released with
+// std::free.
 struct FractalDecodeOptions {
   void* (*allocate)(size_t bytes) = &AllocateWithMalloc;
   FractalKernelLevel kernels = FractalKernelLevel::Best;
+  TWorkerPool* workers = nullptr;  // none: every loop on the calling thread
 };
 
 // The checked decoders with their options; the public ones run them with the defaults.
@@ -75,6 +78,7 @@ struct FractalImages {
   size_t domainWidth = 0;
   size_t domainHeight = 0;
   size_t blocksPerRow = 0;  // range blocks across the working image
+  TWorkerPool* workers = nullptr;  // the loops' workers; none: the decoding thread alone
   FractalBuffer<uint32_t> working;
   FractalBuffer<uint32_t> domain;
   // Descriptor k holds in slot 32k + r the index of the first pixel of row r of block k;
@@ -84,6 +88,11 @@ struct FractalImages {
 
   // Obtains the four buffers; false when one cannot be had (those obtained free themselves).
   bool Obtain(const FractalGeometry& checkedGeometry, void* (*allocate)(size_t));
+  // ParallelFor on this decode's workers.
+  template <typename Body>
+  void ForChunks(size_t count, size_t minChunk, Body&& body) const {
+    ParallelFor(workers, count, minChunk, body);
+  }
   // The grey start and the descriptors.
   void Prepare();
   // One shrink step: the domain image from the working image.
@@ -117,6 +126,7 @@ QavStatus RunCheckedDecode(const FractalDecodeOptions& options, const FractalInp
   if (!status.IsOk())
     return status;
   FractalImages images;
+  images.workers = options.workers;
   if (!images.Obtain(geometry, options.allocate))
     return QavStatus(QavCode::OutOfMemory);
   if (!passes(images, ResolveFractalKernelLevel(options.kernels)))

@@ -19,6 +19,18 @@ struct StreamPlace {
   size_t decodedSize;
 };
 
+// The header check held every span within the stored bytes, which are all in memory, so its
+// start and length fit a size_t on every target, 32-bit ones included.
+StreamPlace PlaceStream(const char* name, uint8_t method, const uint8_t* stored,
+                        const FractalStreamSpan& span, uint32_t tableSize, uint32_t decodedSize) {
+  return {name,
+          method,
+          stored + static_cast<size_t>(span.start),
+          static_cast<size_t>(span.length),
+          tableSize,
+          decodedSize};
+}
+
 // Fills `capacity` bytes of destination (zero-filled already) from one stream. Raw streams
 // were sized exactly by the header check; unknown methods leave the zeros.
 QavStatus UnpackStream(HuffmanDecoder& decoder, const StreamPlace& stream, uint8_t* destination,
@@ -68,14 +80,16 @@ QavStatus UnpackFractalParameters(TQAV& image) {
   image.transforms = std::make_unique<uint8_t[]>(blocks);
   image.offsets = std::make_unique<int16_t[]>(3 * blocks);
   HuffmanDecoder decoder;
+  // The streams' lengths were checked against the file's length, so they fit a size_t on a
+  // 32-bit target as well.
 
   // The indices are little-endian in the file; the bytes land in place on this
   // little-endian platform and are swapped where it is not.
   auto* domainBytes = reinterpret_cast<uint8_t*>(image.domainIndices.get());
   QAV_RETURN_IF_FAILED(
       UnpackStream(decoder,
-                   {"domain-index", header.domainMethod, stored + layout.domain.start,
-                    layout.domain.length, header.domainTableSize, header.domainDecodedSize},
+                   PlaceStream("domain-index", header.domainMethod, stored, layout.domain,
+                               header.domainTableSize, header.domainDecodedSize),
                    domainBytes, 2 * imageBlocks, 2 * blocks));
   if constexpr (std::endian::native == std::endian::big) {
     for (size_t k = 0; k < blocks; ++k) {
@@ -87,16 +101,16 @@ QavStatus UnpackFractalParameters(TQAV& image) {
   image.pixels = std::make_unique<uint8_t[]>(3 * blocks);
   QAV_RETURN_IF_FAILED(
       UnpackStream(decoder,
-                   {"offset", header.offsetMethod, stored + layout.offset.start,
-                    layout.offset.length, header.offsetTableSize, header.offsetDecodedSize},
+                   PlaceStream("offset", header.offsetMethod, stored, layout.offset,
+                               header.offsetTableSize, header.offsetDecodedSize),
                    image.pixels.get(), 3 * imageBlocks, 3 * blocks));
   SpreadOffsetTriples(image.pixels.get(), blocks, image.offsets.get());
   image.pixels.reset();
 
   QAV_RETURN_IF_FAILED(
       UnpackStream(decoder,
-                   {"transform", 2, stored + layout.transform.start, layout.transform.length,
-                    header.transformTableSize, header.transformDecodedSize},
+                   PlaceStream("transform", 2, stored, layout.transform, header.transformTableSize,
+                               header.transformDecodedSize),
                    image.transforms.get(), imageBlocks, blocks));
   return CheckTransformCodes(image.transforms.get(), imageBlocks);
 }

@@ -1,5 +1,6 @@
 #include "codec/reader/qav_header_checks.h"
 
+#include <algorithm>
 #include <string>
 
 #include "codec/fractal/fractal_decoder.h"
@@ -55,12 +56,16 @@ QavStatus CheckParameterStream(const char* streamName, uint8_t method, uint32_t 
   }
 }
 
-QavStatus CheckPixelCount(const char* which, int width, int height) {
-  if (WithinImageLimits(width, height))
+QavStatus CheckPixelCount(const char* which, int width, int height, uint64_t pixelLimit) {
+  const uint64_t limit = std::min(pixelLimit, kMaxImagePixels);
+  // Both sides are below 2^16 once WithinImageLimits holds, so the product cannot overflow.
+  if (WithinImageLimits(width, height) &&
+      static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= limit) {
     return QavStatus::Ok();
+  }
   return QavStatus(QavCode::OverMemoryLimit, std::string(which) + SizeText(width, height) +
-                                                 " pixels, more than the " +
-                                                 Number(kMaxImagePixels) + " this viewer holds");
+                                                 " pixels, more than the " + Number(limit) +
+                                                 " this viewer holds");
 }
 
 }  // namespace
@@ -87,10 +92,10 @@ QavStatus TruncatedInside(QavPlace place, const char* what, uint64_t size) {
   return QavStatus(QavCode::Truncated, std::move(detail));
 }
 
-QavStatus CheckQavImageSize(int width, int height) {
+QavStatus CheckQavImageSize(int width, int height, uint64_t pixelLimit) {
   if (width < 1 || height < 1)
     return QavStatus(QavCode::NoPixels, SizeText(width, height));
-  return CheckPixelCount("", width, height);
+  return CheckPixelCount("", width, height, pixelLimit);
 }
 
 size_t RleRowBytes(int width, bool fullPalette) {
@@ -179,7 +184,7 @@ QavStatus CheckBlockCount(const FractalHeader& header, uint64_t imageBlocks) {
 
 }  // namespace
 
-QavStatus CheckFractalHeader(const TQAV& image, QavPlace place) {
+QavStatus CheckFractalHeader(const TQAV& image, QavPlace place, uint64_t pixelLimit) {
   const FractalHeader& header = image.fractalHeader;
   QAV_RETURN_IF_FAILED(CheckPixelFormat(2, header.pixelFormat, pf24bit, "24-bit"));
   FractalGeometry geometry;
@@ -187,8 +192,8 @@ QavStatus CheckFractalHeader(const TQAV& image, QavPlace place) {
            .IsOk()) {
     return QavStatus(QavCode::BadFractalSize, SizeText(image.width, image.height));
   }
-  QAV_RETURN_IF_FAILED(
-      CheckPixelCount("a padded size of ", geometry.paddedWidth, geometry.paddedHeight));
+  QAV_RETURN_IF_FAILED(CheckPixelCount("a padded size of ", geometry.paddedWidth,
+                                       geometry.paddedHeight, pixelLimit));
   const uint64_t imageBlocks = geometry.rangeBlocks;
   QAV_RETURN_IF_FAILED(CheckBlockCount(header, imageBlocks));
   QAV_RETURN_IF_FAILED(CheckFractalWork(

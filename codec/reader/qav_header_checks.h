@@ -29,8 +29,8 @@ struct QavPlace {
   uint64_t Remaining() const { return fileLength - offset; }
 };
 
-// Width and height at least 1, their product within the memory bound.
-QavStatus CheckQavImageSize(int width, int height);
+// Width and height at least 1, their product within the image limit and within pixelLimit.
+QavStatus CheckQavImageSize(int width, int height, uint64_t pixelLimit = kMaxImagePixels);
 
 // Bytes of one stored method-0 row: one a pixel, or eight pixels a byte.
 size_t RleRowBytes(int width, bool fullPalette);
@@ -59,9 +59,11 @@ FractalStreamLayout LayoutFractalStreams(const FractalHeader& header);
 // The block-size code as the decoders take it: 1..3 as stored, every other value 0 (4 pixels).
 int FractalBlockSizeCode(const FractalHeader& header);
 
-// Method 2: pixel format, geometry, blockCount, iterations, every stream's sizes against its
-// array and the stored streams against the bytes present (`place` stands at the first stream).
-QavStatus CheckFractalHeader(const TQAV& image, QavPlace place);
+// Method 2: pixel format, geometry (the padded size within pixelLimit too), blockCount,
+// iterations, every stream's sizes against its array and the stored streams against the bytes
+// present (`place` stands at the first stream).
+QavStatus CheckFractalHeader(const TQAV& image, QavPlace place,
+                             uint64_t pixelLimit = kMaxImagePixels);
 
 // A stream's output of `produced` bytes must cover what the image needs and fit its buffer.
 QavStatus CheckStreamOutput(const char* streamName, uint64_t produced, uint64_t needed,

@@ -2,23 +2,24 @@
 
 #include <new>
 
+#include "codec/fractal/fractal_decoder.h"
 #include "codec/reader/colour_rows.h"
 #include "codec/reader/fractal_parameter_unpack.h"
 #include "codec/reader/qav_header_checks.h"
 
-QAVloader::QAVloader(bool createSuspended) : TThread(createSuspended) {
-  SetPriority(TThreadPriority::tpTimeCritical);
+QAVloader::QAVloader(bool createSuspended, TThreadPriority priority, TWorkerPool* workers)
+    : TThread(createSuspended), workers_(workers) {
+  SetPriority(priority);
 }
 
 QavStatus QAVloader::DecodeFractal(int blockSizeCode, const uint16_t* domainIndices,
                                    const int16_t* offsets, const uint8_t* transforms, int16_t width,
-                                   int16_t height, uint32_t* output, int iterations) {
+                                   int16_t height, uint32_t* output, int iterations) const {
   FractalGeometry geometry;
-  const QavStatus status = ComputeFractalGeometry(blockSizeCode, width, height, &geometry);
-  if (!status.IsOk())
-    return status;
+  QAV_RETURN_IF_FAILED(ComputeFractalGeometry(blockSizeCode, width, height, &geometry));
   return DecodeFractalTableDriven(blockSizeCode, domainIndices, offsets, transforms,
-                                  geometry.rangeBlocks, width, height, output, iterations);
+                                  geometry.rangeBlocks, width, height, output, iterations,
+                                  workers_);
 }
 
 void QAVloader::Execute() {
@@ -39,6 +40,8 @@ QavStatus QAVloader::UnpackAndDecode() {
 
   const FractalHeader& header = record.fractalHeader;
   const int blockSizeCode = FractalBlockSizeCode(header);
+  // Checked before the colour words and rows are obtained, so a file with a bad domain index
+  // costs no picture-sized memory.
   QAV_RETURN_IF_FAILED(CheckFractalInputs(blockSizeCode, record.domainIndices.get(),
                                           header.blockCount, record.width, record.height,
                                           static_cast<int>(header.iterations)));
@@ -50,9 +53,9 @@ QavStatus QAVloader::UnpackAndDecode() {
   record.pixels = std::make_unique<uint8_t[]>(width * height * 3);
   auto* words = reinterpret_cast<uint32_t*>(record.storedData.get());
   const int iterations = header.iterations == 0 ? 8 : static_cast<int>(header.iterations);
-  QAV_RETURN_IF_FAILED(DecodeFractalTableDriven(
-      blockSizeCode, record.domainIndices.get(), record.offsets.get(), record.transforms.get(),
-      header.blockCount, record.width, record.height, words, iterations));
+  QAV_RETURN_IF_FAILED(DecodeFractal(blockSizeCode, record.domainIndices.get(),
+                                     record.offsets.get(), record.transforms.get(), record.width,
+                                     record.height, words, iterations));
 
   WriteColourWordsToBitmap(words, static_cast<int>(width), static_cast<int>(height),
                            record.pixels.get(), *record.bitmap);

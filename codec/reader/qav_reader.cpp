@@ -7,6 +7,7 @@
 #include "base/byte_cursor.h"
 #include "base/limits.h"
 #include "base/regular_file.h"
+#include "codec/fractal/parallel_for.h"
 #include "codec/reader/colour_rows.h"
 #include "codec/reader/qav_header_checks.h"
 #include "codec/reader/qav_loader.h"
@@ -191,11 +192,27 @@ QavStatus ReadHuffmanImage(ByteCursor& source, TQAV& image) {
   return ShowPaletteRows(image, huffman.pixelFormat, static_cast<size_t>(image.width));
 }
 
-QavStatus ReadFractalImage(ByteCursor& source, TQAV& image) {
+// Unpacks and decodes the stored parameters on a QAVloader thread that the caller waits for,
+// or on the calling thread, as the options ask. The loops' workers are made here, before any
+// loader thread starts, so that they run at the caller's priority and never at the loader's.
+QavStatus UnpackAndDecodeParameters(TQAV& image, const QavDecodeOptions& options) {
+  const TDecodeWorkers workers(options.workers, options.threads);
+  QAVloader loader(true, options.loaderPriority, workers.Pool());
+  loader.SetImage(&image);
+  if (options.loaderThread) {
+    loader.Start();
+    loader.WaitFor();
+  } else {
+    loader.ExecuteOnCallingThread();
+  }
+  return loader.Outcome();
+}
+
+QavStatus ReadFractalImage(ByteCursor& source, TQAV& image, const QavDecodeOptions& options) {
   uint8_t header[kFractalHeaderSize];
   QAV_RETURN_IF_FAILED(ReadPart(source, header, sizeof header, "method header"));
   ParseFractalHeader(header, image.fractalHeader);
-  QAV_RETURN_IF_FAILED(CheckFractalHeader(image, PlaceOf(source)));
+  QAV_RETURN_IF_FAILED(CheckFractalHeader(image, PlaceOf(source), PixelLimit(options)));
 
   QAV_RETURN_IF_FAILED(ConfigureBitmap(image, image.fractalHeader.pixelFormat));
   image.bitmap->SetPalette(nullptr);
@@ -204,44 +221,40 @@ QavStatus ReadFractalImage(ByteCursor& source, TQAV& image) {
   // Bytes after the last stream are not read.
   const size_t stored = static_cast<size_t>(LayoutFractalStreams(image.fractalHeader).total);
   QAV_RETURN_IF_FAILED(ReadStoredData(source, image, stored, "parameter data"));
-
-  QAVloader loader(true);
-  loader.SetImage(&image);
-  loader.Start();
-  loader.WaitFor();
-  return loader.Outcome();
+  return UnpackAndDecodeParameters(image, options);
 }
 
-QavStatus ReadMethodBody(ByteCursor& source, TQAV& image) {
+QavStatus ReadMethodBody(ByteCursor& source, TQAV& image, const QavDecodeOptions& options) {
   switch (image.method) {
     case 0:
       return ReadRunLengthImage(source, image);
     case 1:
       return ReadHuffmanImage(source, image);
     default:
-      return ReadFractalImage(source, image);
+      return ReadFractalImage(source, image, options);
   }
 }
 
-// The common and method headers' fields into the record, checked as the reader checks them.
-QavStatus ReadHeaders(ByteCursor& source, TQAV& image) {
+// The common header's fields into the record, checked as the reader checks them.
+QavStatus ReadHeaders(ByteCursor& source, TQAV& image, uint64_t pixelLimit) {
   QAV_RETURN_IF_FAILED(ReadCommonHeader(source, image));
   if (image.method > 2)
     return QavStatus(QavCode::UnknownMethod, std::to_string(image.method));
-  return CheckQavImageSize(image.width, image.height);
+  return CheckQavImageSize(image.width, image.height, pixelLimit);
 }
 
-QavStatus ReadFromSource(ByteCursor& source, TQAV& image) {
-  QAV_RETURN_IF_FAILED(ReadHeaders(source, image));
+QavStatus ReadFromSource(ByteCursor& source, TQAV& image, const QavDecodeOptions& options) {
+  QAV_RETURN_IF_FAILED(ReadHeaders(source, image, PixelLimit(options)));
   try {
-    return ReadMethodBody(source, image);
+    return ReadMethodBody(source, image, options);
   } catch (const std::bad_alloc&) {
     return QavStatus(QavCode::OutOfMemory);
   }
 }
 
 // The method header's checks without the pixel data.
-QavStatus ProbeMethodHeader(ByteCursor& source, TQAV& image, QavImageInfo& info) {
+QavStatus ProbeMethodHeader(ByteCursor& source, TQAV& image, QavImageInfo& info,
+                            uint64_t pixelLimit) {
   switch (image.method) {
     case 0: {
       uint8_t header[kRleHeaderSize];
@@ -262,22 +275,24 @@ QavStatus ProbeMethodHeader(ByteCursor& source, TQAV& image, QavImageInfo& info)
       QAV_RETURN_IF_FAILED(ReadPart(source, header, sizeof header, "method header"));
       ParseFractalHeader(header, image.fractalHeader);
       info.bitsPerPixel = 24;
-      return CheckFractalHeader(image, PlaceOf(source));
+      return CheckFractalHeader(image, PlaceOf(source), pixelLimit);
     }
   }
 }
 
 }  // namespace
 
-QavStatus ReadQAVBytes(TQAV* image, std::span<const uint8_t> bytes) {
+QavStatus ReadQAVBytes(TQAV* image, std::span<const uint8_t> bytes,
+                       const QavDecodeOptions& options) {
   ByteCursor source(bytes);
-  QavStatus status = ReadFromSource(source, *image);
+  QavStatus status = ReadFromSource(source, *image, options);
   if (!status.IsOk())
     image->ClearImage();
   return status;
 }
 
-QavStatus ReadQAVHeaderBytes(std::span<const uint8_t> bytes, QavImageInfo* info) {
+QavStatus ReadQAVHeaderBytes(std::span<const uint8_t> bytes, QavImageInfo* info,
+                             const QavDecodeOptions& options) {
   ByteCursor source(bytes);
   TQAV headers;
   *info = QavImageInfo{};
@@ -288,17 +303,14 @@ QavStatus ReadQAVHeaderBytes(std::span<const uint8_t> bytes, QavImageInfo* info)
   QAV_RETURN_IF_FAILED(common);
   if (headers.method > 2)
     return QavStatus(QavCode::UnknownMethod, std::to_string(headers.method));
-  QAV_RETURN_IF_FAILED(CheckQavImageSize(headers.width, headers.height));
-  return ProbeMethodHeader(source, headers, *info);
+  const uint64_t pixelLimit = PixelLimit(options);
+  QAV_RETURN_IF_FAILED(CheckQavImageSize(headers.width, headers.height, pixelLimit));
+  return ProbeMethodHeader(source, headers, *info, pixelLimit);
 }
 
-QavStatus ReadQAVFileChecked(TQAV* image, const std::string& path) {
+QavStatus ReadQAVFileChecked(TQAV* image, const std::string& path,
+                             const QavDecodeOptions& options) {
   FileBytes file;
   QAV_RETURN_IF_FAILED(ReadRegularFile(path, kMaxImageFileBytes, &file));
-  return ReadQAVBytes(image, file.Span());
-}
-
-int ReadQAVFile(TQAV* image, const char* fileName) {
-  const QavStatus status = ReadQAVFileChecked(image, fileName);
-  return status.IsOk() || status.Code() == QavCode::UnknownMethod ? 0 : -1;
+  return ReadQAVBytes(image, file.Span(), options);
 }

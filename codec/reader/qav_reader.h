@@ -1,19 +1,22 @@
 #pragma once
 // The QAV reader: reads a QAV file into a freshly created TQAV record and fills its bitmap.
-// Methods 0 and 1 are decoded on the calling thread, method 2 on a QAVloader thread that the
-// reader starts and waits for. A file that is not shown leaves the record's bitmap empty and
-// its arrays null.
+// Methods 0 and 1 are decoded on the calling thread. Method 2 is decoded as the options ask: by
+// default on the calling thread too; for the viewer on a QAVloader thread that the reader
+// starts and waits for. A file that is not shown leaves the record's bitmap empty and its
+// arrays null.
 
 #include <cstdint>
 #include <span>
 #include <string>
 
 #include "base/status.h"
+#include "codec/reader/decode_options.h"
 #include "codec/reader/qav_record.h"
 
 // Decodes a whole QAV file held in memory. UnknownMethod when the header was accepted but its
 // storage method is not one this reader knows (the picture stays empty).
-QavStatus ReadQAVBytes(TQAV* image, std::span<const uint8_t> bytes);
+QavStatus ReadQAVBytes(TQAV* image, std::span<const uint8_t> bytes,
+                       const QavDecodeOptions& options = {});
 
 // What the headers of a QAV file say, for a caller that wants to know before it decodes.
 struct QavImageInfo {
@@ -23,14 +26,13 @@ struct QavImageInfo {
   int bitsPerPixel = 0;  // 1 or 8 for palette images, 24 for fractal ones
 };
 
-// Reads only the headers, with the same checks as ReadQAVBytes, and decodes no pixel. info is
-// filled as far as the headers were read.
-QavStatus ReadQAVHeaderBytes(std::span<const uint8_t> bytes, QavImageInfo* info);
+// Reads only the headers, with the checks ReadQAVBytes makes with the same options, and
+// decodes no pixel. info is filled as far as the headers were read.
+QavStatus ReadQAVHeaderBytes(std::span<const uint8_t> bytes, QavImageInfo* info,
+                             const QavDecodeOptions& options = {});
 
-// The file form: reads the named regular file whole (CannotOpen, NotRegularFile, FileTooLarge,
-// ReadFailed) and decodes it with ReadQAVBytes.
-QavStatus ReadQAVFileChecked(TQAV* image, const std::string& path);
-
-// The system's entry point: 0 when the header was accepted (also for an unknown storage method,
-// whose picture stays empty), -1 when the file is refused or cannot be read.
-int ReadQAVFile(TQAV* image, const char* fileName);
+// Reads the named regular file whole (CannotOpen, NotRegularFile, FileTooLarge, ReadFailed)
+// and decodes it with ReadQAVBytes. The format's own ReadQAVFile is a thin form over this one
+// (codec/reader/format_entry_points.h).
+QavStatus ReadQAVFileChecked(TQAV* image, const std::string& path,
+                             const QavDecodeOptions& options = {});

@@ -1,11 +1,16 @@
 #include "codec/reader/tthread.h"
 
+#include "codec/fractal/platform_threads.h"
+
+#if QAV_HAVE_THREADS
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
+#if QAV_HAVE_THREADS
 namespace {
 
 // The seven steps as nice values of the normal scheduler.
@@ -31,6 +36,7 @@ void ApplyToCallingThread(TThreadPriority priority) {
 }
 
 }  // namespace
+#endif
 
 TThread::TThread(bool createSuspended) : startPending_(!createSuspended) {}
 
@@ -40,7 +46,9 @@ TThread::~TThread() {
 }
 
 void TThread::Run() {
+#if QAV_HAVE_THREADS
   ApplyToCallingThread(priority_);
+#endif
   Execute();
 }
 
@@ -49,7 +57,13 @@ void TThread::Start() {
     return;
   started_ = true;
   startPending_ = false;
+#if QAV_HAVE_THREADS
   thread_ = std::thread(&TThread::Run, this);
+#else
+  // A WebAssembly build without threads (a static web host cannot send the headers that
+  // shared memory needs) runs the body here; the caller's WaitFor then finds it done.
+  Run();
+#endif
 }
 
 void TThread::WaitFor() {

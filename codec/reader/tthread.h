@@ -1,19 +1,12 @@
 #pragma once
 // TThread: a small thread object in the manner of a framework thread class. It is created not
 // running, may have its priority set on a seven-step scale, is started once, waited for and
-// destroyed by its starter; the thread never frees its own object.
+// destroyed by its starter; the thread never frees its own object. On a platform without
+// threads Start runs Execute on the starter's own thread, at its priority.
 
 #include <thread>
 
-enum class TThreadPriority : int {
-  tpIdle = 0,
-  tpLowest = 1,
-  tpLower = 2,
-  tpNormal = 3,
-  tpHigher = 4,
-  tpHighest = 5,
-  tpTimeCritical = 6,
-};
+#include "codec/reader/thread_priority.h"
 
 class TThread {
  public:
@@ -25,7 +18,8 @@ class TThread {
   TThread& operator=(const TThread&) = delete;
 
   // The priority the thread runs at from its start. The platform grants what it allows:
-  // steps above normal usually need privileges, and a refusal is ignored.
+  // steps above normal usually need privileges, and a refusal is ignored. At tpNormal the
+  // scheduler is not asked at all.
   void SetPriority(TThreadPriority priority) { priority_ = priority; }
   TThreadPriority GetPriority() const { return priority_; }
 

@@ -107,13 +107,3 @@ void VisitHuffmanCodes(const HuffmanNode& root, unsigned maxDepth,
     stack[pending++] = {item.node->child1, item.code | (uint64_t{1} << item.depth), item.depth + 1};
   }
 }
-
-void HuffmanDecode(const uint8_t* bitStream, uint8_t* output, int symbolCount,
-                   const uint8_t* tableBlock) {
-  if (symbolCount < 0)
-    return;
-  HuffmanDecoder decoder;
-  // This form reports nothing, as the format's own entry point did; callers that need to know
-  // use the decoder, which says why a stream is refused.
-  (void)decoder.DecodeWellFormed(bitStream, output, size_t(symbolCount), tableBlock);
-}

@@ -39,7 +39,7 @@ class HuffmanDecoder {
   QavStatus DecodeByTreeWalk(const uint8_t* bitStream, size_t bitStreamLength, uint8_t* output,
                              size_t symbolCount, const uint8_t* tableBlock,
                              size_t tableBlockLength);
-  // The contract form's decode, for a well-formed stream whose lengths are not known: it reads
+  // HuffmanDecode's decode, for a well-formed stream whose lengths are not known: it reads
   // table runs only up to the 512th count byte and bit-stream bytes only as far as the codes
   // of symbolCount symbols are sure to reach. Malformed input is outside its contract.
   QavStatus DecodeWellFormed(const uint8_t* bitStream, uint8_t* output, size_t symbolCount,
@@ -49,8 +49,3 @@ class HuffmanDecoder {
   struct Storage;
   Storage* storage_;
 };
-
-// The format's entry point for well-formed streams (no lengths are known): decodes
-// symbolCount bytes with a decoder of its own.
-void HuffmanDecode(const uint8_t* bitStream, uint8_t* output, int symbolCount,
-                   const uint8_t* tableBlock);

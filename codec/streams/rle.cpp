@@ -1,6 +1,6 @@
 #include "codec/streams/rle.h"
 
-#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -62,14 +62,6 @@ RleOutcome ExpandRuns(const uint8_t* source, size_t storedLength, Sink sink, boo
   return outcome;
 }
 
-// The contract forms answer in int; an expansion that an int cannot count is reported as -1,
-// the codec's failure result, and nothing past INT_MAX bytes is written.
-constexpr size_t kLargestIntResult = INT_MAX;
-
-size_t StoredLengthOf(int storedLength) {
-  return storedLength > 0 ? size_t(storedLength) : 0;
-}
-
 }  // namespace
 
 RleOutcome RleExpandBounded(const uint8_t* source, size_t storedLength, uint8_t* destination,
@@ -84,24 +76,4 @@ RleOutcome RleExpandedSizeBounded(const uint8_t* source, size_t storedLength) {
 RleOutcome RleExpandToSizeBounded(const uint8_t* source, size_t storedLength, uint8_t* destination,
                                   size_t outputSize) {
   return ExpandRuns(source, storedLength, {destination, outputSize}, true);
-}
-
-int RleExpand(const uint8_t* source, uint8_t* destination, int storedLength) {
-  const RleOutcome outcome =
-      RleExpandBounded(source, StoredLengthOf(storedLength), destination, kLargestIntResult);
-  if (outcome.status.Code() == QavCode::ExpansionTooLong)
-    return -1;
-  return int(outcome.produced);
-}
-
-int RleExpandedSize(const uint8_t* source, int storedLength) {
-  const RleOutcome outcome = RleExpandedSizeBounded(source, StoredLengthOf(storedLength));
-  if (outcome.produced > kLargestIntResult)
-    return -1;
-  return int(outcome.produced);
-}
-
-void RleExpandToSize(const uint8_t* source, uint8_t* destination, int outputSize) {
-  // No stored length is known: the runs up to the outputSize-th byte are all that is read.
-  RleExpandToSizeBounded(source, SIZE_MAX, destination, StoredLengthOf(outputSize));
 }

@@ -8,14 +8,8 @@
 
 #include "base/status.h"
 
-// The three entry points of the format's contract: they expect well-formed streams and a
-// destination large enough for the expansion. On a malformed stream they still read nothing
-// past storedLength (RleExpandToSize: past its outputSize-th output byte's run) and write
-// nothing past the expansion of the well-formed prefix; use the bounded forms below to learn
-// that a stream was malformed.
-int RleExpand(const uint8_t* source, uint8_t* destination, int storedLength);
-int RleExpandedSize(const uint8_t* source, int storedLength);
-void RleExpandToSize(const uint8_t* source, uint8_t* destination, int outputSize);
+// The format's own names for these three (RleExpand, RleExpandedSize, RleExpandToSize) are
+// thin forms over them, gathered in codec/reader/format_entry_points.h.
 
 // The status of a bounded form: Ok, RunPastEnd (the last run reaches past the stored bytes),
 // ExpansionTooLong (the expansion does not fit the destination or overshoots outputSize) or

@@ -4,6 +4,7 @@
 
 #include "base/limits.h"
 #include "base/status.h"
+#include "codec/fractal/parallel_for.h"
 #include "codec/reader/qav_reader.h"
 #include "codec/reader/qav_record.h"
 
@@ -37,8 +38,13 @@ bool ProbeQavShape(std::span<const uint8_t> bytes, QavPictureShape* shape) {
 }
 
 QavPicture DecodeQavPicture(std::span<const uint8_t> bytes) {
+  // A guest in the host's process: the decode runs on the host's calling thread with workers
+  // of its own for this one picture, as libjxl's loaders make their own runner, and asks the
+  // scheduler for nothing. No loader thread: that one is the viewer's.
+  QavDecodeOptions options;
+  options.threads = UsableCoreCount();
   TQAV image;
-  const QavStatus status = ReadQAVBytes(&image, bytes);
+  const QavStatus status = ReadQAVBytes(&image, bytes, options);
   QavPicture picture;
   if (!status.IsOk()) {
     picture.refusal = QavSentence(status);

@@ -9,9 +9,11 @@
 namespace {
 
 std::vector<uint32_t> Decode(decltype(&DecodeFractalDirectWith) decode, FractalKernelLevel level,
-                             const FractalParameters& p, int iterations) {
+                             const FractalParameters& p, int iterations,
+                             TWorkerPool* workers = nullptr) {
   FractalDecodeOptions options;
   options.kernels = level;
+  options.workers = workers;
   std::vector<uint32_t> output(size_t(p.width) * p.height);
   EXPECT_EQ(decode(options, p.blockSizeCode, p.domainIndices.data(), p.offsets.data(),
                    p.transforms.data(), p.transforms.size(), p.width, p.height, output.data(),
@@ -24,27 +26,28 @@ TEST(FractalCrossCheck, DecodersAgreeOnRandomParametersAtEveryKernelLevelAndThre
   std::mt19937 random(2024);
   const FractalKernelLevel levels[] = {FractalKernelLevel::Portable, FractalKernelLevel::Sse2,
                                        FractalKernelLevel::Avx2};
+  TWorkerPool oneThread(1);
+  TWorkerPool twoThreads(2);
+  TWorkerPool threeThreads(3);
   for (int round = 0; round < 60; ++round) {
     const int code = round % 5 == 4 ? 7 : round % 4;
     const int16_t width = int16_t(1 + random() % 150);
     const int16_t height = int16_t(1 + random() % 150);
     const int iterations = int(random() % 33);
     const FractalParameters p = RandomParameters(random, code, width, height, round % 3 == 0);
-    SetParallelThreadCount(1);
     const std::vector<uint32_t> reference =
         Decode(&DecodeFractalDirectWith, FractalKernelLevel::Portable, p, iterations);
-    for (unsigned threads : {1u, 2u, 3u}) {
-      SetParallelThreadCount(threads);
+    for (TWorkerPool* workers : {&oneThread, &twoThreads, &threeThreads}) {
+      const unsigned threads = workers->ThreadCount();
       for (FractalKernelLevel level : levels) {
         for (auto decode : {&DecodeFractalDirectWith, &DecodeFractalTableDrivenWith}) {
-          ASSERT_EQ(Decode(decode, level, p, iterations), reference)
+          ASSERT_EQ(Decode(decode, level, p, iterations, workers), reference)
               << "round " << round << " code " << code << " " << width << "x" << height
               << " passes " << iterations << " threads " << threads << " level " << int(level);
         }
       }
     }
   }
-  SetParallelThreadCount(0);
 }
 
 // Large enough that every step is split across the pool.
@@ -52,14 +55,14 @@ TEST(FractalCrossCheck, DecodersAgreeOnAnImageSplitAcrossThreads) {
   std::mt19937 random(99);
   for (int code : {0, 3}) {
     const FractalParameters p = RandomParameters(random, code, 700, 515, true);
-    SetParallelThreadCount(1);
     const std::vector<uint32_t> reference =
         Decode(&DecodeFractalDirectWith, FractalKernelLevel::Portable, p, 6);
-    SetParallelThreadCount(4);
-    EXPECT_EQ(Decode(&DecodeFractalTableDrivenWith, FractalKernelLevel::Best, p, 6), reference);
-    EXPECT_EQ(Decode(&DecodeFractalDirectWith, FractalKernelLevel::Best, p, 6), reference);
+    TWorkerPool workers(4);
+    EXPECT_EQ(Decode(&DecodeFractalTableDrivenWith, FractalKernelLevel::Best, p, 6, &workers),
+              reference);
+    EXPECT_EQ(Decode(&DecodeFractalDirectWith, FractalKernelLevel::Best, p, 6, &workers),
+              reference);
   }
-  SetParallelThreadCount(0);
 }
 
 }  // namespace

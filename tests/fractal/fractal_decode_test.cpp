@@ -8,19 +8,20 @@
 
 #include "codec/fractal/fractal_decoder.h"
 #include "codec/fractal/fractal_work.h"
+#include "codec/reader/format_entry_points.h"
 #include "tests/fractal/fractal_test_support.h"
 
 namespace {
 
 using DecodeFunction = QavStatus (*)(int, const uint16_t*, const int16_t*, const uint8_t*, size_t,
-                                     int16_t, int16_t, uint32_t*, int);
+                                     int16_t, int16_t, uint32_t*, int, TWorkerPool*);
 
 class BothDecoders : public ::testing::TestWithParam<DecodeFunction> {
  protected:
   QavStatus Decode(const FractalParameters& p, std::vector<uint32_t>& output, int iterations) {
     return GetParam()(p.blockSizeCode, p.domainIndices.data(), p.offsets.data(),
                       p.transforms.data(), p.transforms.size(), p.width, p.height, output.data(),
-                      iterations);
+                      iterations, nullptr);
   }
 };
 
@@ -107,14 +108,14 @@ TEST_P(BothDecoders, RejectsInputsOutsideTheLimitsWithoutWriting) {
     const FractalParameters& p = c.parameters;
     EXPECT_EQ(
         GetParam()(p.blockSizeCode, p.domainIndices.data(), p.offsets.data(), p.transforms.data(),
-                   c.blockCount, c.width, c.height, output.data(), c.iterations),
+                   c.blockCount, c.width, c.height, output.data(), c.iterations, nullptr),
         c.expected);
     for (uint32_t word : output)
       ASSERT_EQ(word, 1u);
   }
   std::vector<uint32_t> output(16 * 8);
   EXPECT_EQ(GetParam()(0, good.domainIndices.data(), nullptr, good.transforms.data(), 8, 16, 8,
-                       output.data(), 1),
+                       output.data(), 1, nullptr),
             QavCode::ShortArrays);
 }
 

@@ -16,6 +16,7 @@
 
 #include "tests/plugins/viewer_reference.h"
 #include "tests/support/run_process.h"
+#include "tests/support/scheduling_calls.h"
 
 namespace {
 
@@ -243,6 +244,17 @@ TEST(Thumbnailer, EntryMakesAThumbnailOfThePicture) {
   const std::array<double, 3> fullMean = MeanColour(full.get());
   for (int c = 0; c < 3; ++c)
     EXPECT_NEAR(smallMean[c], fullMean[c], 3.0) << "colour " << c;
+}
+
+// A file manager's thumbnailer is a guest's host: reading a fractal file through the loader
+// must not ask the scheduler for anything, least of all the real-time class.
+TEST(Thumbnailer, AsksTheSchedulerNothing) {
+  TemporaryFolder scratch;
+  const std::string sample = QAV_SAMPLES_DIR "/astronaut-fractal-4px.qav";
+  const TracedRun run = RunTracingSchedulingCalls(
+      GdkPixbufTool(ThumbnailCommand(256, sample, scratch.File("thumbnail.png"))));
+  ASSERT_EQ(run.process.exitStatus, 0) << run.process.standardError;
+  EXPECT_TRUE(run.schedulingCalls.empty()) << run.schedulingCalls.front();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/reader/format_entry_points.h"
 #include "codec/reader/qav_reader.h"
 
 // Appends little-endian fields to a file image.

@@ -10,7 +10,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
 
+#include "codec/fractal/parallel_for.h"
 #include "codec/reader/qav_loader.h"
 
 namespace {
@@ -84,6 +89,51 @@ TEST(TThread, RunsAtTheStepsPriorityOrTheStartersWhenRefused) {
   }
   EXPECT_EQ(NiceOfCallingThread(), starterNice);  // the starter's own priority is untouched
   EXPECT_EQ(QAVloader(true).GetPriority(), TThreadPriority::tpTimeCritical);
+}
+
+// Runs a loop on a pool from its own thread, noting the nice value of every thread that ran
+// a chunk.
+class LoopOnPool : public TThread {
+ public:
+  explicit LoopOnPool(TWorkerPool& workers) : TThread(true), workers_(workers) {}
+  std::map<long, int> niceOfThread;
+
+ protected:
+  void Execute() override {
+    std::mutex mutex;
+    ParallelFor(&workers_, 16, 1, [&](size_t, size_t) {
+      // Long enough for every worker to wake and take a chunk.
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::lock_guard<std::mutex> lock(mutex);
+      niceOfThread[syscall(SYS_gettid)] = NiceOfCallingThread();
+    });
+  }
+
+ private:
+  TWorkerPool& workers_;
+};
+
+// The viewer's loader thread runs its loops on workers the window made: they must not take the
+// loader's priority, only the loop's caller runs at it.
+TEST(TThread, LoopWorkersRunAtTheirMakersPriorityNotAtTheLoopCallers) {
+  const int starterNice = NiceOfCallingThread();
+  constexpr int kIdleNice = 19;  // granted without privilege
+  if (starterNice == kIdleNice)
+    GTEST_SKIP() << "the test runs at the idle priority already";
+  TWorkerPool workers(3);
+  LoopOnPool loop(workers);
+  loop.SetPriority(TThreadPriority::tpIdle);
+  loop.Start();
+  loop.WaitFor();
+  ASSERT_GE(loop.niceOfThread.size(), 2u) << "no worker took a chunk";
+  int atIdle = 0;
+  for (const auto& [thread, nice] : loop.niceOfThread) {
+    if (nice == kIdleNice)
+      ++atIdle;
+    else
+      EXPECT_EQ(nice, starterNice) << "thread " << thread;
+  }
+  EXPECT_EQ(atIdle, 1);
 }
 
 }  // namespace

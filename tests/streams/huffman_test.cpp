@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "codec/encoder/rle_encoder.h"
+#include "codec/reader/format_entry_points.h"
 #include "codec/streams/huffman.h"
 #include "codec/streams/huffman_tree.h"
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "codec/reader/format_entry_points.h"
 #include "codec/streams/rle.h"
 
 namespace {

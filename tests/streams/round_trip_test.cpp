@@ -6,6 +6,7 @@
 
 #include "codec/encoder/huffman_encoder.h"
 #include "codec/encoder/rle_encoder.h"
+#include "codec/reader/format_entry_points.h"
 #include "codec/streams/huffman.h"
 #include "codec/streams/rle.h"
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "app/viewer/open_command.h"
 #include "app/viewer/reiterate.h"
 #include "app/viewer/save_command.h"
+#include "codec/fractal/parallel_for.h"
+#include "tests/support/scheduling_calls.h"
 #include "tests/support/scratch_files.h"
 
 namespace {
@@ -77,6 +80,38 @@ TEST(SaveCommand, ARefusedQavFileLeavesNothingToSaveAndTheTargetAlone) {
   EXPECT_THROW(OpenImageFile(state, refused), EInvalidGraphic);
   EXPECT_THROW(SaveImageFile(state, existing), ENoPictureToSave);
   EXPECT_EQ(ReadWholeFile(existing), kept);
+}
+
+// The window's Open decodes a fractal file on its loader thread at time-critical priority, as
+// the window always has; an Open with a state's own options (qavconv's, a test's) starts no
+// thread and asks the scheduler nothing, and neither does Reiterate with the window's options.
+TEST(OpenCommand, OnlyTheWindowsOpenAsksForTheRealTimeClass) {
+  const std::string fractal = std::string(SAMPLES_DIR) + "/astronaut-fractal-8px.qav";
+  EXPECT_EXIT(RunForbidding(kStartingAThread | kSchedulingCall,
+                            [&] {
+                              TViewerState state;
+                              return OpenImageFile(state, fractal) &&
+                                     state.CurrentBitmap != nullptr;
+                            }),
+              ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(RunForbidding(kRealTimeRequest,
+                            [&] {
+                              TWorkerPool workers(UsableCoreCount());
+                              TViewerState state;
+                              state.DecodeOptions = WindowDecodeOptions(&workers);
+                              return OpenImageFile(state, fractal);
+                            }),
+              ::testing::KilledBySignal(SIGSYS), "");
+  TViewerState opened;
+  OpenImageFile(opened, fractal);
+  EXPECT_EXIT(
+      RunForbidding(
+          kSchedulingCall,
+          [&] {
+            TWorkerPool workers(UsableCoreCount());
+            return Reiterate(opened.CurrentQAV.get(), 3, WindowDecodeOptions(&workers)).IsOk();
+          }),
+      ::testing::ExitedWithCode(0), "");
 }
 
 // A 150 KB file on a disk that fills up before the 360 KB picture saved over it is whole: the

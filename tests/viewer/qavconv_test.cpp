@@ -8,6 +8,7 @@
 #include "app/viewer/user_message.h"
 #include "surface/bitmap.h"
 #include "tests/support/run_process.h"
+#include "tests/support/scheduling_calls.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/status_expectations.h"
 #include "tests/support/suite_checksums.h"
@@ -37,6 +38,26 @@ TEST(Qavconv, CommandLine) {
   EXPECT_EQ(Qavconv({"only-one.bmp"}).exitStatus, 2);
   EXPECT_EQ(Qavconv({"a.bmp", "b.bmp", "c.bmp"}).exitStatus, 2);
   EXPECT_EQ(Qavconv({"--iterations"}).exitStatus, 2);
+}
+
+// qavconv reads QAV files as a guest of the codec does: whatever the form, it asks the
+// scheduler for nothing (only the viewer's window asks for a time-critical decode thread).
+TEST(Qavconv, AsksTheSchedulerNothing) {
+  TemporaryFolder scratch;
+  const std::string fractal = std::string(SAMPLES_DIR) + "/astronaut-fractal-4px.qav";
+  const std::string other = std::string(SAMPLES_DIR) + "/astronaut-fractal-8px.qav";
+  const std::vector<std::vector<std::string>> commands = {
+      {fractal, scratch.File("one.png")},
+      {"--iterations", "3", fractal, scratch.File("again.bmp")},
+      {"-q", "-j", "2", "-o", scratch.File("folder"), fractal, other},
+  };
+  for (const std::vector<std::string>& arguments : commands) {
+    std::vector<std::string> argv = {QAVCONV_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const TracedRun run = RunTracingSchedulingCalls(argv);
+    ASSERT_EQ(run.process.exitStatus, 0) << run.process.standardError;
+    EXPECT_TRUE(run.schedulingCalls.empty()) << run.schedulingCalls.front();
+  }
 }
 
 TEST(Qavconv, MissingFileGivesTheViewersMessage) {

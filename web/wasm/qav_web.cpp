@@ -1,0 +1,345 @@
+// The codec's face to JavaScript: a handful of plain C functions over one opened picture, called
+// by the page's worker. A picture is opened from bytes and a name exactly as the viewer's
+// File > Open reads a file (the loader chosen by the name, the same limits and the same
+// sentences), shown as RGBA rows for the canvas, decoded again with another number of passes,
+// and written as the Windows bitmap File > Save writes.
+//
+// Nothing here throws into JavaScript: every failure becomes the picture's title and sentence.
+
+#include <emscripten/emscripten.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "base/limits.h"
+#include "base/status.h"
+#include "codec/fractal/fractal_decoder.h"
+#include "codec/reader/colour_rows.h"
+#include "codec/reader/qav_header_checks.h"
+#include "codec/reader/qav_reader.h"
+#include "formats/file_kind.h"
+#include "formats/picture_properties.h"
+#include "gif/gif_decoder.h"
+#include "gif/gif_to_bitmap.h"
+#include "surface/bitmap.h"
+#include "surface/pixel_colours.h"
+
+namespace {
+
+// Why a picture is not shown: the heading and the sentence of the viewer's error box.
+struct Refusal {
+  std::string title;
+  std::string sentence;
+};
+
+}  // namespace
+
+struct WebPicture {
+  std::string name;
+  std::unique_ptr<TQAV> record;  // QAV files: the record whose bitmap is shown
+  TBitmap fileBitmap;            // Windows bitmap and GIF files
+  const TBitmap* shown = nullptr;
+  int passes = 0;  // fractal pictures: the passes the shown picture took
+  std::vector<uint8_t> rgba;
+  std::string properties;
+  std::vector<uint8_t> bitmapFile;
+  Refusal refusal;
+};
+
+namespace {
+
+// The headings of the viewer's error boxes, word for word: the browser tests hold each of them
+// to qavconv's messages. The bytes are in memory already, so of the faults of reaching a file
+// only the size is left, and that is refused before a loader runs.
+constexpr const char* kInvalidBitmapHeading = "Bitmap image is not valid";
+
+Refusal QavRefusal(const std::string& name, const QavStatus& status) {
+  return {"Cannot show QAV file " + name, QavSentence(status)};
+}
+
+Refusal GifRefusal(const std::string& name, const std::string& reason) {
+  return {"Cannot convert GIF file " + name, reason};
+}
+
+// A Windows bitmap's reasons are clauses that follow the file's name.
+Refusal BitmapRefusal(const std::string& name, const QavStatus& status) {
+  if (status.Code() == QavCode::InvalidPixelFormat)
+    return {"Invalid pixel format", QavSentence(status)};
+  return {kInvalidBitmapHeading, name + ": " + QavSentence(status)};
+}
+
+Refusal UnknownKindRefusal(const std::string& name) {
+  return {"Cannot open file " + name,
+          "Its name says no kind of picture: it holds none of \".qav\", \".QAV\", \".gif\", "
+          "\".GIF\", \".bmp\" and \".BMP\"."};
+}
+
+const Refusal& OutOfMemoryRefusal() {
+  static const Refusal refusal{"Out of memory", QavSentence(QavStatus(QavCode::OutOfMemory))};
+  return refusal;
+}
+
+// A file over the size any picture takes is refused before its bytes are looked at, as each of
+// the viewer's loaders refuses it.
+Refusal FileTooLargeRefusal(int kind, const std::string& name, size_t size) {
+  const QavStatus tooLarge(QavCode::FileTooLarge, std::to_string(size));
+  if (kind == fkBitmap)
+    return {kInvalidBitmapHeading, QavSentence(tooLarge)};
+  return {"Cannot open file " + name, QavSentence(tooLarge)};
+}
+
+// The fractal pictures' pass count at load: the stored count, 8 when the file stores 0.
+int LoadPassCount(const TQAV& record) {
+  return record.fractalHeader.iterations == 0 ? 8
+                                              : static_cast<int>(record.fractalHeader.iterations);
+}
+
+bool IsFractal(const WebPicture& picture) {
+  return picture.record != nullptr && picture.record->method == 2 &&
+         picture.record->domainIndices != nullptr;
+}
+
+void OpenQav(WebPicture& picture, const uint8_t* bytes, size_t size) {
+  picture.record = std::make_unique<TQAV>();
+  const QavStatus status = ReadQAVBytes(picture.record.get(), {bytes, size});
+  if (!status.IsOk()) {
+    picture.refusal = QavRefusal(picture.name, status);
+    return;
+  }
+  picture.shown = picture.record->bitmap.get();
+  if (IsFractal(picture))
+    picture.passes = LoadPassCount(*picture.record);
+}
+
+// The viewer hands a GIF file to picconv, which writes the picture as a Windows bitmap that the
+// viewer then loads; the same round trip in memory gives the very bitmap the viewer shows and
+// saves (a short colour table, for one, comes back filled to its depth). The reasons are
+// picconv's.
+void OpenGif(WebPicture& picture, const uint8_t* bytes, size_t size) {
+  try {
+    ComposedGif composed;
+    const QavStatus decoded = DecodeGifPicture({bytes, size}, &composed);
+    if (!decoded.IsOk()) {
+      picture.refusal = GifRefusal(picture.name, QavSentence(decoded));
+      return;
+    }
+    TBitmap converted;
+    const QavStatus filled = FillBitmapFromGif(composed, converted);
+    if (!filled.IsOk()) {
+      picture.refusal =
+          GifRefusal(picture.name, "The converted picture cannot be saved. " + QavSentence(filled));
+      return;
+    }
+    const std::vector<uint8_t> handOver = converted.SaveToBitmapBytes();
+    const QavStatus loaded =
+        picture.fileBitmap.LoadFromBitmapBytes(handOver.data(), handOver.size());
+    if (!loaded.IsOk()) {
+      picture.refusal = BitmapRefusal(picture.name, loaded);
+      return;
+    }
+    picture.shown = &picture.fileBitmap;
+  } catch (const std::bad_alloc&) {
+    picture.refusal = GifRefusal(picture.name, "There is not enough memory to convert the file.");
+  }
+}
+
+void OpenBitmap(WebPicture& picture, const uint8_t* bytes, size_t size) {
+  const QavStatus loaded = picture.fileBitmap.LoadFromBitmapBytes(bytes, size);
+  if (!loaded.IsOk()) {
+    picture.refusal = BitmapRefusal(picture.name, loaded);
+    return;
+  }
+  picture.shown = &picture.fileBitmap;
+}
+
+// RGBA rows, top row first, as the canvas takes them; every layout through the bitmap's own
+// colours, so the page shows what the viewer and qavconv's PNG show.
+void MakeRgba(WebPicture& picture) {
+  const TBitmap& bitmap = *picture.shown;
+  const size_t width = static_cast<size_t>(bitmap.GetWidth());
+  const size_t height = static_cast<size_t>(bitmap.GetHeight());
+  std::vector<uint8_t> rgba(width * height * 4);
+  std::vector<uint32_t> colours(width);
+  for (size_t y = 0; y < height; ++y) {
+    ConvertRowToXrgb32(bitmap, static_cast<int>(y), colours.data());
+    uint8_t* out = rgba.data() + y * width * 4;
+    for (const uint32_t colour : colours) {
+      *out++ = static_cast<uint8_t>(colour >> 16);
+      *out++ = static_cast<uint8_t>(colour >> 8);
+      *out++ = static_cast<uint8_t>(colour);
+      *out++ = 0xFF;
+    }
+  }
+  picture.rgba = std::move(rgba);
+}
+
+void DescribeShown(WebPicture& picture) {
+  std::string text;
+  for (const std::string& line : PicturePropertiesLines(picture.record != nullptr, picture.shown))
+    text += line + "\n";
+  picture.properties = std::move(text);
+  picture.bitmapFile.clear();
+  MakeRgba(picture);
+}
+
+void Open(WebPicture& picture, const uint8_t* bytes, size_t size) {
+  const int kind = FileKindFromName(picture.name);
+  if (kind == fkNone) {
+    picture.refusal = UnknownKindRefusal(picture.name);
+    return;
+  }
+  if (size > kMaxImageFileBytes) {
+    picture.refusal = FileTooLargeRefusal(kind, picture.name, size);
+    return;
+  }
+  try {
+    if (kind == fkQAV)
+      OpenQav(picture, bytes, size);
+    else if (kind == fkGIF)
+      OpenGif(picture, bytes, size);
+    else
+      OpenBitmap(picture, bytes, size);
+    if (picture.shown != nullptr)
+      DescribeShown(picture);
+  } catch (const std::bad_alloc&) {
+    picture.refusal = OutOfMemoryRefusal();
+  }
+  if (!picture.refusal.title.empty()) {
+    picture.shown = nullptr;
+    picture.rgba.clear();
+  }
+}
+
+// Effects > Reiterate: the record's parameters decoded again from the grey start with `passes`
+// passes, into the record's bitmap. On failure the picture stays as it was. The viewer runs the
+// direct decoder here; the table-driven one gives the same words bit for bit and, with SIMD128's
+// narrower vectors, takes about half its time in WebAssembly.
+QavStatus DecodeAgain(WebPicture& picture, int passes) {
+  TQAV& record = *picture.record;
+  const size_t pixels = static_cast<size_t>(record.width) * static_cast<size_t>(record.height);
+  std::vector<uint32_t> words(pixels);
+  QAV_RETURN_IF_FAILED(DecodeFractalTableDriven(
+      FractalBlockSizeCode(record.fractalHeader), record.domainIndices.get(), record.offsets.get(),
+      record.transforms.get(), record.fractalHeader.blockCount, record.width, record.height,
+      words.data(), passes));
+  std::vector<uint8_t> rows(3 * pixels);
+  WriteColourWordsToBitmap(words.data(), record.width, record.height, rows.data(), *record.bitmap);
+  picture.passes = passes;
+  return QavStatus::Ok();
+}
+
+}  // namespace
+
+extern "C" {
+
+// The largest file any loader takes; the worker refuses larger ones before reading them.
+EMSCRIPTEN_KEEPALIVE double qavweb_max_file_bytes() {
+  return static_cast<double>(kMaxImageFileBytes);
+}
+
+// What the worker says when it cannot obtain the memory to hand a file to the codec.
+EMSCRIPTEN_KEEPALIVE const char* qavweb_out_of_memory_title() {
+  return OutOfMemoryRefusal().title.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* qavweb_out_of_memory_sentence() {
+  return OutOfMemoryRefusal().sentence.c_str();
+}
+
+// Opens `size` bytes named `name`. When the size alone is refused, `bytes` is never read, so the
+// worker may pass null for a file it has not read. Null only when there is no memory at all.
+EMSCRIPTEN_KEEPALIVE WebPicture* qavweb_open(const uint8_t* bytes, size_t size, const char* name) {
+  try {
+    auto picture = std::make_unique<WebPicture>();
+    picture->name = name;
+    Open(*picture, bytes, size);
+    return picture.release();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void qavweb_close(WebPicture* picture) {
+  delete picture;
+}
+
+// 1 when the picture is shown; otherwise the title and the sentence say why not.
+EMSCRIPTEN_KEEPALIVE int qavweb_shown(const WebPicture* picture) {
+  return picture->shown != nullptr ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* qavweb_title(const WebPicture* picture) {
+  return picture->refusal.title.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* qavweb_sentence(const WebPicture* picture) {
+  return picture->refusal.sentence.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int qavweb_width(const WebPicture* picture) {
+  return picture->shown != nullptr ? picture->shown->GetWidth() : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int qavweb_height(const WebPicture* picture) {
+  return picture->shown != nullptr ? picture->shown->GetHeight() : 0;
+}
+
+// width x height x 4 bytes, R G B A, top row first.
+EMSCRIPTEN_KEEPALIVE const uint8_t* qavweb_rgba(const WebPicture* picture) {
+  return picture->rgba.data();
+}
+
+// The six lines of the Properties window, each ended by a line feed.
+EMSCRIPTEN_KEEPALIVE const char* qavweb_properties(const WebPicture* picture) {
+  return picture->properties.c_str();
+}
+
+// Fractal pictures: the passes the shown picture took (1..32 after a re-decode); 0 for others.
+EMSCRIPTEN_KEEPALIVE int qavweb_passes(const WebPicture* picture) {
+  return picture->passes;
+}
+
+// Decodes a fractal picture again with `passes` passes. 1 when the picture now shows them;
+// 0 when it cannot, with the title and sentence of the viewer's "Cannot decode the picture
+// again" and the picture as it was.
+EMSCRIPTEN_KEEPALIVE int qavweb_reiterate(WebPicture* picture, int passes) {
+  QavStatus status(QavCode::NoFractalParameters);
+  try {
+    if (picture->shown != nullptr && IsFractal(*picture))
+      status = DecodeAgain(*picture, passes);
+    if (status.IsOk())
+      DescribeShown(*picture);
+  } catch (const std::bad_alloc&) {
+    status = QavStatus(QavCode::OutOfMemory);
+  }
+  if (!status.IsOk()) {
+    picture->refusal = {"Cannot decode the picture again", QavSentence(status)};
+    return 0;
+  }
+  picture->refusal = {};
+  return 1;
+}
+
+// The shown picture as File > Save writes it, made on the first call; its size by
+// qavweb_bitmap_file_size. Null when there is no memory for it.
+EMSCRIPTEN_KEEPALIVE const uint8_t* qavweb_bitmap_file(WebPicture* picture) {
+  if (picture->shown == nullptr)
+    return nullptr;
+  try {
+    if (picture->bitmapFile.empty())
+      picture->bitmapFile = picture->shown->SaveToBitmapBytes();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return picture->bitmapFile.data();
+}
+
+EMSCRIPTEN_KEEPALIVE double qavweb_bitmap_file_size(const WebPicture* picture) {
+  return static_cast<double>(picture->bitmapFile.size());
+}
+
+}  // extern "C"
