@@ -9,6 +9,7 @@
 #include "app/animation_playback.h"
 #include "app/form1.h"
 #include "app/image_view.h"
+#include "app/viewer_settings.h"
 
 void TForm1::CreateAnimationItems(QMenu* view) {
   playback_ = new TAnimationPlayback(&Picture, this);
@@ -63,6 +64,7 @@ void TForm1::PreviousFrame1Click() {
 
 void TForm1::Checkerboard1Click() {
   SetBackdrop({true, Image1->Backdrop().colour});
+  ViewerSettings::SetBackdrop(true, Image1->Backdrop().colour);
 }
 
 // Qt's own colour dialog, modal, starting at the colour last chosen; Cancel keeps what was.
@@ -70,10 +72,12 @@ void TForm1::PlainColour1Click() {
   const QColor chosen =
       QColorDialog::getColor(Image1->Backdrop().colour, this, QStringLiteral("Plain Colour"),
                              QColorDialog::DontUseNativeDialog);
-  if (chosen.isValid())
-    SetBackdrop({false, chosen});
-  else
+  if (!chosen.isValid()) {
     SetBackdrop(Image1->Backdrop());
+    return;
+  }
+  SetBackdrop({false, chosen});
+  ViewerSettings::SetBackdrop(false, chosen);
 }
 
 void TForm1::SetBackdrop(const TBackdrop& backdrop) {

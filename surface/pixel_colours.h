@@ -16,6 +16,15 @@ void ConvertRowToXrgb32(const TBitmap& bitmap, int row, uint32_t* colours);
 // alpha mask gives each pixel (255 for every pixel of a bitmap without one).
 void ConvertRowToArgb32(const TBitmap& bitmap, int row, uint32_t* colours);
 
+// An 0xAARRGGBB word with its colours multiplied by its opacity, as Qt's premultiplied
+// ARGB32 holds it: the form in which the colours of pixels of any opacity average right.
+inline uint32_t PremultipliedArgb(uint32_t argb) {
+  const uint32_t alpha = argb >> 24;
+  const auto times = [alpha](uint32_t channel) { return (channel * alpha + 127) / 255; };
+  return alpha << 24 | times(argb >> 16 & 0xFF) << 16 | times(argb >> 8 & 0xFF) << 8 |
+         times(argb & 0xFF);
+}
+
 // The value of pixel x of a row of 16 or 32 bits per pixel (little-endian words), for masks.
 inline uint32_t MaskedPixelValue(const uint8_t* row, int x, int bitsPerPixel) {
   if (bitsPerPixel == 16)

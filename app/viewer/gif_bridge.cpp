@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <system_error>
 #include <string_view>
 #include <vector>
@@ -25,15 +26,8 @@ std::string HandOverPath(const std::string& folder, const char* name) {
   return folder + "/" + name;
 }
 
-// The user's file is read whole first, as a regular file of at most the largest size any
-// reader takes: a name that leads to a device or a pipe can neither stall the copy nor make it
-// write without end.
-void CopyToHandOverFile(const std::string& gifFileName, const std::string& handOverGif) {
-  FileBytes gif;
-  const QavStatus read = ReadRegularFile(gifFileName, kMaxImageFileBytes, &gif);
-  if (!read.IsOk())
-    throw EFOpenError(gifFileName, QavSentence(read));
-  const QavStatus written = WriteFileAtomically(handOverGif, gif.data.get(), gif.size);
+void WriteHandOverFile(std::span<const uint8_t> gif, const std::string& handOverGif) {
+  const QavStatus written = WriteFileAtomically(handOverGif, gif.data(), gif.size());
   if (!written.IsOk())
     ThrowWriteFault(handOverGif, written);
 }
@@ -114,12 +108,26 @@ std::string ConverterForThisProgram() {
 void ConvertGifThroughPicconv(const std::string& gifFileName, const std::string& converterPath,
                               TBitmap& target, TGifFrames* frames,
                               const std::string& handOverParent) {
+  // The user's file is read whole first, as a regular file of at most the largest size any
+  // reader takes: a name that leads to a device or a pipe can neither stall the copy nor make
+  // it write without end.
+  FileBytes gif;
+  const QavStatus read = ReadRegularFile(gifFileName, kMaxImageFileBytes, &gif);
+  if (!read.IsOk())
+    throw EFOpenError(gifFileName, QavSentence(read));
+  ConvertGifBytesThroughPicconv(gif.Span(), gifFileName, converterPath, target, frames,
+                                handOverParent);
+}
+
+void ConvertGifBytesThroughPicconv(std::span<const uint8_t> gif, const std::string& gifFileName,
+                                   const std::string& converterPath, TBitmap& target,
+                                   TGifFrames* frames, const std::string& handOverParent) {
   const TPrivateFolder folder(handOverParent, "qavshow-gif-");
   if (folder.Path().empty()) {
     throw EGifConversionError(gifFileName, "The folder for the converter's files cannot be made: " +
                                                folder.Error() + ".");
   }
-  CopyToHandOverFile(gifFileName, HandOverPath(folder.Path(), kGifHandOverName));
+  WriteHandOverFile(gif, HandOverPath(folder.Path(), kGifHandOverName));
   if (converterPath.empty()) {
     throw EGifConversionError(gifFileName, "the folder of the running program is not known");
   }

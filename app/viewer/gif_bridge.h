@@ -7,6 +7,7 @@
 // working directory are never written.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "app/viewer/gif_animation.h"
@@ -45,6 +46,13 @@ std::string ConverterForThisProgram();
 void ConvertGifThroughPicconv(const std::string& gifFileName, const std::string& converterPath,
                               TBitmap& target, TGifFrames* frames = nullptr,
                               const std::string& handOverParent = {});
+
+// The same for a GIF image already read: its bytes are handed over as they are. gifFileName
+// names the image in errors.
+void ConvertGifBytesThroughPicconv(std::span<const uint8_t> gif, const std::string& gifFileName,
+                                   const std::string& converterPath, TBitmap& target,
+                                   TGifFrames* frames = nullptr,
+                                   const std::string& handOverParent = {});
 
 // Loads the frames that the converter listed in folder into *frames, in order, while they are
 // sound bitmaps of the still's size and together within memoryBudget bytes; *frames holds

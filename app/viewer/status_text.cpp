@@ -28,21 +28,25 @@ std::string FormatText(const TBitmap& bitmap) {
 
 }  // namespace
 
-std::string PictureStatusText(const std::string& fileName, const TBitmap* bitmap,
-                              const TZoom& zoom) {
+std::string PictureStatusText(const TPictureStatus& status) {
+  const TBitmap* bitmap = status.bitmap;
   if (bitmap == nullptr || bitmap->Empty())
-    return fileName;
-  std::string text = fileName.empty() ? std::string() : fileName + kGap;
+    return status.fileName;
+  std::string text = status.fileName.empty() ? std::string() : status.fileName + kGap;
   text += std::to_string(bitmap->GetWidth()) + " x " + std::to_string(bitmap->GetHeight()) + ", " +
-          FormatText(*bitmap);
-  return text + kGap + zoom.PercentText();
-}
-
-std::string FrameStatusText(int frame, int frames, int framesInFile, bool playing) {
-  std::string text = "frame " + std::to_string(frame) + " of " + std::to_string(frames);
-  if (framesInFile > frames)
-    text += " (" + std::to_string(framesInFile) + " in the file)";
-  return playing ? text : text + ", paused";
+          FormatText(*bitmap) + kGap + status.zoom.PercentText();
+  if (status.lastPass > 0)
+    text += kGap + std::string("pass ") + std::to_string(status.pass) + " of " +
+            std::to_string(status.lastPass);
+  if (status.frames > 0) {
+    text += kGap + std::string("frame ") + std::to_string(status.frame) + " of " +
+            std::to_string(status.frames);
+    if (status.framesInFile > status.frames)
+      text += " (" + std::to_string(status.framesInFile) + " in the file)";
+  }
+  if (status.paused)
+    text += ", paused";
+  return text;
 }
 
 std::string PointerStatusText(const TBitmap& bitmap, int x, int y) {

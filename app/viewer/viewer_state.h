@@ -4,7 +4,10 @@
 // bitmap that clears the picture. The main window inherits it so the names stay those of the
 // window; qavconv holds one of its own.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "app/viewer/gif_animation.h"
@@ -28,7 +31,7 @@ struct TViewerState {
   // Set by a front end that plays animations; without it a GIF file gives only its still
   // (qavconv), and no frames are made.
   bool PlaysAnimations = false;
-  // The kind of file Open worked out from the name.
+  // The kind of file Open worked out from the content (from the name where it shows none).
   int FileKind = fkNone;
   // The picture of the image control.
   TPicture Picture;
@@ -37,6 +40,11 @@ struct TViewerState {
   // Where GIF opening makes the private folder of each conversion; empty: the system's
   // temporary folder.
   std::string HandOverFolder;
+  // Reads a picture of another format (PNG, JPEG, ...) into a true-colour bitmap; set by a
+  // front end that has such readers. False when it cannot, with *reason saying why in a few
+  // words, or left empty when the format is not one it knows.
+  std::function<bool(std::span<const uint8_t> bytes, TBitmap& target, std::string* reason)>
+      OtherPictureReader;
   // How Open and Reiterate decode QAV files; set by the front end. The defaults start no thread.
   QavDecodeOptions DecodeOptions;
 };

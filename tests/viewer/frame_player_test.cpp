@@ -75,9 +75,17 @@ TEST(FramePlayer, StepsGoRoundBothWaysAndLeaveTheEnd) {
 // The status bar counts the frames, says when they are held, and tells of frames the memory
 // for frames could not take.
 TEST(FrameStatus, CountsTheFramesPlayed) {
-  EXPECT_EQ(FrameStatusText(2, 3, 3, true), "frame 2 of 3");
-  EXPECT_EQ(FrameStatusText(1, 3, 3, false), "frame 1 of 3, paused");
-  EXPECT_EQ(FrameStatusText(40, 40, 120, true), "frame 40 of 40 (120 in the file)");
+  TBitmap picture;
+  ASSERT_TRUE(picture.SetPixelFormat(pf8bit).IsOk());
+  ASSERT_TRUE(picture.SetHeight(2).IsOk());
+  ASSERT_TRUE(picture.SetWidth(3).IsOk());
+  TPictureStatus status{"a.gif", &picture, TZoom(), 0, 0, 2, 3, 3, false};
+  const std::string shown = "a.gif  3 x 2, 8 bit, palette, 256 color  100 %";
+  EXPECT_EQ(PictureStatusText(status), shown + "  frame 2 of 3");
+  status.paused = true;
+  EXPECT_EQ(PictureStatusText(status), shown + "  frame 2 of 3, paused");
+  status = {"a.gif", &picture, TZoom(), 0, 0, 40, 40, 120, false};
+  EXPECT_EQ(PictureStatusText(status), shown + "  frame 40 of 40 (120 in the file)");
 }
 
 }  // namespace

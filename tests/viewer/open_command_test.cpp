@@ -190,4 +190,35 @@ TEST(ReiterateCommand, AFailedReDecodeIsReportedAndLeavesThePictureAlone) {
   EXPECT_EQ(Reiterate(bitmapOnly.CurrentQAV.get(), 4), QavCode::NoFractalParameters);
 }
 
+// A picture opened ahead on another state replaces the shown one as a load would: the record
+// comes along and still shares its rows with the picture, so a re-decode is seen; the previous
+// record goes.
+TEST(OpenCommand, APictureOpenedAheadIsShownAsIfOpenedHere) {
+  TViewerState shown;
+  OpenImageFile(shown, std::string(SAMPLES_DIR) + "/coffee-rle-8bit.qav");
+  TViewerState ahead;
+  OpenImageFile(ahead, std::string(SAMPLES_DIR) + "/astronaut-fractal-8px.qav");
+  const TQAV* record = ahead.CurrentQAV.get();
+  ShowOpenedPicture(shown, ahead);
+  EXPECT_EQ(shown.CurrentQAV.get(), record);
+  EXPECT_EQ(shown.FileKind, fkQAV);
+  ASSERT_EQ(shown.CurrentBitmap, shown.Picture.PeekBitmap());
+  EXPECT_TRUE(shown.CurrentBitmap->SharesStorageWith(*record->bitmap));
+  EXPECT_FALSE(ahead.CurrentQAV);
+  const std::vector<uint8_t> loaded(
+      shown.CurrentBitmap->RowData(0),
+      shown.CurrentBitmap->RowData(0) + shown.CurrentBitmap->BytesPerRow());
+  ASSERT_TRUE(Reiterate(shown.CurrentQAV.get(), 1).IsOk());
+  EXPECT_NE(
+      std::vector<uint8_t>(shown.CurrentBitmap->RowData(0),
+                           shown.CurrentBitmap->RowData(0) + shown.CurrentBitmap->BytesPerRow()),
+      loaded);
+
+  TViewerState bitmap;
+  OpenImageFile(bitmap, std::string(SAMPLES_DIR) + "/chelsea-1bit.bmp");
+  ShowOpenedPicture(shown, bitmap);
+  EXPECT_FALSE(shown.CurrentQAV);
+  EXPECT_EQ(shown.CurrentBitmap->GetPixelFormat(), pf1bit);
+}
+
 }  // namespace

@@ -72,12 +72,25 @@ TEST(Qavconv, MissingFileGivesTheViewersMessage) {
   EXPECT_FALSE(fs::exists(folder.File("out.bmp")));
 }
 
-TEST(Qavconv, NameOfNoKnownKindIsAnError) {
+// As File > Open: the content decides, whatever the name says; a file of no picture is refused
+// with the viewer's sentence.
+TEST(Qavconv, TheContentDecidesAndAFileOfNoPictureIsAnError) {
   TemporaryFolder folder;
-  WriteSmallBitmap(folder.File("photo.Bmp"));
-  const ProcessResult result = Qavconv({folder.File("photo.Bmp"), folder.File("out.bmp")});
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_FALSE(fs::exists(folder.File("out.bmp")));
+  WriteSmallBitmap(folder.File("photo.Gif"));
+  const ProcessResult converted = Qavconv({folder.File("photo.Gif"), folder.File("out.bmp")});
+  EXPECT_EQ(converted.exitStatus, 0) << converted.standardError;
+  EXPECT_EQ(ReadWholeFile(folder.File("out.bmp")), ReadWholeFile(folder.File("photo.Gif")));
+
+  WriteWholeFile(folder.File("notes.txt"), {'n', 'o', 't', 'e', 's'});
+  const ProcessResult refused = Qavconv({folder.File("notes.txt"), folder.File("notes.bmp")});
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_NE(refused.standardError.find("Cannot show file " + folder.File("notes.txt")),
+            std::string::npos)
+      << refused.standardError;
+  EXPECT_NE(refused.standardError.find("neither a QAV file, a Windows bitmap nor a GIF image"),
+            std::string::npos)
+      << refused.standardError;
+  EXPECT_FALSE(fs::exists(folder.File("notes.bmp")));
 }
 
 TEST(Qavconv, SavesUnderExactlyTheGivenName) {
