@@ -3,10 +3,10 @@
 
 #include <QAction>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QtTest>
 
 #include "app/animation_playback.h"
+#include "app/elided_label.h"
 #include "app/image_view.h"
 #include "app/viewer/gif_bridge.h"
 #include "app/viewer/open_command.h"
@@ -22,8 +22,8 @@ QImage PaintedImage(TImage* image) {
 }
 
 QString PictureStatus(const TForm1& form) {
-  const auto* label = form.findChild<QLabel*>(QStringLiteral("PictureStatus"));
-  return label != nullptr ? label->text() : QString();
+  const auto* label = form.findChild<TElidedLabel*>(QStringLiteral("PictureStatus"));
+  return label != nullptr ? label->FullText() : QString();
 }
 
 bool ShowsFrame(TForm1& form, int frame) {
@@ -111,7 +111,7 @@ class AnimationTest : public TFormTestBase {
   }
 
   // Transparent pixels show the checkerboard (white and light grey squares of 8 screen
-  // pixels) or the plain colour chosen; opaque pixels their own colour, at any zoom.
+  // pixels) or the plain colour chosen; opaque pixels their own colour, at any scale.
   void transparentPixelsShowTheBackdrop() {
     driver->Open(kTransparent);
     QVERIFY(driver->errors->empty());
@@ -122,8 +122,9 @@ class AnimationTest : public TFormTestBase {
     QCOMPARE(painted.pixelColor(10, 5), QColor(0, 0, 255));
     form->SetBackdrop({false, QColor(255, 0, 255)});
     QVERIFY(form->PlainColour1->isChecked());
-    for (const int exponent : {0, 1, -1}) {
-      form->Image1->SetZoom(TZoom::FromExponent(exponent));
+    // Actual size, enlarged, halved (a reduced copy as it is) and between (averaged from one).
+    for (const double scale : {1.0, 2.0, 0.5, 0.3}) {
+      form->Image1->SetZoom(TZoom::FromScale(scale));
       painted = PaintedImage(form->Image1);
       QCOMPARE(painted.pixelColor(0, 0), QColor(255, 0, 255));
       // Pixel (14, 10) lies inside the blue square, whatever the zoom.

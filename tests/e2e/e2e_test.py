@@ -507,17 +507,10 @@ def test_gif_samples(viewer, binaries, samples, work):
               % os.path.basename(path))
 
 
-def window_area(viewer, directory):
-    """The main window's client area at its start size, as it is on the screen."""
-    (width, _, pixels), _ = screenshot(directory)
-    x, y = client_origin(viewer.window)
-    return b"".join(pixels[((y + row) * width + x) * 3:((y + row) * width + x + 420) * 3]
-                    for row in range(240))
-
-
 def test_animation(viewer, samples, work):
-    """The animated sample plays as soon as it opens (a frame every 0.2 s), Space holds it on
-    one of its frames as ImageMagick composes them, and Space plays on."""
+    """The animated sample plays as soon as it opens (three frames of 0.2 s, looping): the
+    screenshots of a while show more than one of its frames as ImageMagick composes them;
+    Space holds one of them, and Space again plays on."""
     path = os.path.join(samples, "animated.gif")
     run(CONVERT, path, "-coalesce", os.path.join(work, "frame-%d.png"))
     frames = [image_pixels(os.path.join(work, "frame-%d.png" % n)) for n in range(3)]
@@ -525,22 +518,29 @@ def test_animation(viewer, samples, work):
     def frame_shown():
         screen, _ = screenshot(work)
         origin = client_origin(viewer.window)
-        return any(picture_in_screen(screen, frame, origin) for frame in frames)
+        return next((n for n, frame in enumerate(frames)
+                     if picture_in_screen(screen, frame, origin)), None)
+
+    def frames_seen(shots):
+        # Spaced so that they do not keep step with the loop of 0.6 s.
+        seen = []
+        for _ in range(shots):
+            seen.append(frame_shown())
+            time.sleep(0.13)
+        return seen
 
     viewer.open(path)
-    wait_for("a frame of the animation on the screen", frame_shown, timeout=20)
-    first = window_area(viewer, work)
-    time.sleep(0.25)
-    check(window_area(viewer, work) != first, "two screenshots a frame's delay apart differ")
+    wait_for("a frame of the animation on the screen", lambda: frame_shown() is not None)
+    playing = frames_seen(8)
+    check(len(set(playing) - {None}) >= 2,
+          "screenshots a while apart show different frames: %s" % playing)
     viewer.press("space")
     time.sleep(0.3)
-    held = window_area(viewer, work)
-    time.sleep(0.5)
-    check(window_area(viewer, work) == held, "Space holds the frame shown")
-    check(frame_shown(), "the frame held is one of the animation's frames")
+    held = frames_seen(5)
+    check(len(set(held)) == 1 and held[0] is not None,
+          "Space holds frame %s of the animation" % held[0])
     viewer.press("space")
-    time.sleep(0.25)
-    check(window_area(viewer, work) != held, "Space again plays on")
+    check(len(set(frames_seen(8)) - {None}) >= 2, "Space again plays on")
 
 
 def test_keys(binaries, samples, work):
