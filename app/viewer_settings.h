@@ -2,9 +2,10 @@
 // What qavshow remembers between runs, through QSettings in its settings file under the user's
 // configuration folder ($XDG_CONFIG_HOME/qavshow/qavshow.conf): the main window's size and
 // place, whether the status bar shows, whether large pictures are fitted when opened, what
-// shows under transparent pixels, and the files opened last. A value is written only when the user changes it (the window's place when
-// the window closes), and a value never written reads as the window was designed: a first start
-// with no settings file looks exactly as it always has.
+// shows under transparent pixels, and the files opened last. A value is written only when the
+// user changes it (the window's place when the window closes), and a value never written reads
+// as the window was designed: a first start with no settings file looks exactly as it always
+// has.
 
 #include <QByteArray>
 #include <QColor>

@@ -104,8 +104,7 @@ void PaintReduced(QPainter& painter, const TBitmap& bitmap, const TZoom& zoom,
     // At 50 %, 25 % ... the copy is the view itself.
     if (view.sourcePerScreen == 1) {
       const QImage words(reinterpret_cast<const uchar*>(copy->words.data()), copy->width,
-                         copy->height, static_cast<qsizetype>(copy->width) * 4,
-                         ViewFormat(bitmap));
+                         copy->height, static_cast<qsizetype>(copy->width) * 4, ViewFormat(bitmap));
       painter.drawImage(screenArea.topLeft(), words, screenArea);
       return;
     }

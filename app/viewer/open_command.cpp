@@ -48,8 +48,8 @@ void ShowOpenedPicture(TViewerState& state, TViewerState& opened) {
   state.CurrentQAV = std::move(opened.CurrentQAV);
   state.CurrentAnimation = std::move(opened.CurrentAnimation);
   state.Picture.AssignBitmap(opened.Picture.GetBitmap());
-  state.CurrentBitmap = state.CurrentAnimation ? &state.CurrentAnimation->Still
-                                               : &state.Picture.GetBitmap();
+  state.CurrentBitmap =
+      state.CurrentAnimation ? &state.CurrentAnimation->Still : &state.Picture.GetBitmap();
   ReleasePreviousImage(opened);
 }
 
