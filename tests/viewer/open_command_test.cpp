@@ -18,6 +18,7 @@
 #include "codec/fractal/parallel_for.h"
 #include "tests/support/scheduling_calls.h"
 #include "tests/support/scratch_files.h"
+#include "tests/viewer/png_reading.h"
 
 namespace {
 
@@ -170,6 +171,22 @@ TEST(OpenCommand, AGifOpenedFromAReadOnlyWorkingDirectoryShowsAndWritesNothingTh
   EXPECT_EQ(state.CurrentAnimation->Frames.LoopCount, 0);
   OpenImageFile(state, std::string(SAMPLES_DIR) + "/chelsea-1bit.bmp");
   EXPECT_FALSE(state.CurrentAnimation) << "the next Open releases the animation";
+}
+
+// Save as PNG keeps a transparent GIF's transparency: the sample's 800 transparent pixels (as
+// ImageMagick counts them) have alpha 0 in the RGBA file.
+TEST(SaveCommand, ATransparentGifSavedAsPngStaysTransparent) {
+  const TemporaryFolder folder;
+  TViewerState state;
+  state.ConverterPath = PICCONV_PATH;
+  OpenImageFile(state, std::string(SAMPLES_DIR) + "/transparent.gif");
+  SaveImageFile(state, folder.File("saved.png"), TSaveFormat::Png);
+  const DecodedPng png = DecodePng(ReadWholeFile(folder.File("saved.png")));
+  ASSERT_EQ(png.colourType, 6);
+  int transparent = 0;
+  for (size_t at = 3; at < png.rows.size(); at += 4)
+    transparent += png.rows[at] == 0 ? 1 : 0;
+  EXPECT_EQ(transparent, 800);
 }
 
 TEST(ReiterateCommand, AFailedReDecodeIsReportedAndLeavesThePictureAlone) {
