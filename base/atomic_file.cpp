@@ -55,8 +55,10 @@ void TakeOverPermissions(int descriptor, const std::string& finalPath) {
   struct stat info {};
   if (stat(finalPath.c_str(), &info) != 0)
     return;
-  (void)fchmod(descriptor, info.st_mode & 07777);
-  (void)fchown(descriptor, info.st_uid, info.st_gid);
+  // Where they cannot be given (the owners, unless we are root), the new file keeps ours.
+  if (fchmod(descriptor, info.st_mode & 07777) != 0 ||
+      fchown(descriptor, info.st_uid, info.st_gid) != 0)
+    return;
 }
 
 // Makes the rename itself durable; a folder that cannot be synced (some file systems) costs
@@ -66,7 +68,9 @@ void SyncFolderOf(const std::string& path) {
   const int descriptor =
       open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor >= 0) {
-    (void)fsync(descriptor);
+    if (fsync(descriptor) != 0) {
+      // Only the rename's durability is lost; the file itself is complete.
+    }
     close(descriptor);
   }
 }
