@@ -29,7 +29,7 @@ QavStatus ReadPart(ByteCursor& source, void* destination, size_t count, const ch
 }
 
 QavStatus ReadCommonHeader(ByteCursor& source, TQAV& image) {
-  uint8_t header[kQavCommonHeaderSize];
+  uint8_t header[kQavCommonHeaderSize] = {};
   const size_t magicBytes = source.ReadUpTo(header, 3);
   // A file that ends inside a correct start is cut short; any other start is not ours.
   if (magicBytes == 0 || std::memcmp(header, "QAV", magicBytes) != 0)
@@ -57,7 +57,7 @@ QavStatus ReadCommonHeader(ByteCursor& source, TQAV& image) {
 
 // Reads `entries` palette entries and hands the palette to the bitmap.
 QavStatus ReadPalette(ByteCursor& source, TQAV& image, uint16_t entries) {
-  uint8_t bytes[256 * kPaletteEntrySize];
+  uint8_t bytes[256 * kPaletteEntrySize] = {};
   QAV_RETURN_IF_FAILED(ReadPart(source, bytes, entries * kPaletteEntrySize, "palette"));
   for (size_t i = 0; i < entries; ++i) {
     image.palette.palPalEntry[i] = {bytes[4 * i], bytes[4 * i + 1], bytes[4 * i + 2],
@@ -131,7 +131,7 @@ QavStatus ShowPaletteRows(TQAV& image, int pixelFormat, size_t rowBytes) {
 }
 
 QavStatus ReadRunLengthImage(ByteCursor& source, TQAV& image) {
-  uint8_t header[kRleHeaderSize];
+  uint8_t header[kRleHeaderSize] = {};
   QAV_RETURN_IF_FAILED(ReadPart(source, header, sizeof header, "method header"));
   RleHeader& rle = image.rleHeader;
   ParseRleHeader(header, rle);
@@ -160,7 +160,7 @@ QavStatus ReadRunLengthImage(ByteCursor& source, TQAV& image) {
 }
 
 QavStatus ReadHuffmanImage(ByteCursor& source, TQAV& image) {
-  uint8_t header[kHuffmanHeaderSize];
+  uint8_t header[kHuffmanHeaderSize] = {};
   QAV_RETURN_IF_FAILED(ReadPart(source, header, sizeof header, "method header"));
   HuffmanHeader& huffman = image.huffmanHeader;
   ParseHuffmanHeader(header, huffman);
@@ -209,7 +209,7 @@ QavStatus UnpackAndDecodeParameters(TQAV& image, const QavDecodeOptions& options
 }
 
 QavStatus ReadFractalImage(ByteCursor& source, TQAV& image, const QavDecodeOptions& options) {
-  uint8_t header[kFractalHeaderSize];
+  uint8_t header[kFractalHeaderSize] = {};
   QAV_RETURN_IF_FAILED(ReadPart(source, header, sizeof header, "method header"));
   ParseFractalHeader(header, image.fractalHeader);
   QAV_RETURN_IF_FAILED(CheckFractalHeader(image, PlaceOf(source), PixelLimit(options)));
@@ -257,21 +257,21 @@ QavStatus ProbeMethodHeader(ByteCursor& source, TQAV& image, QavImageInfo& info,
                             uint64_t pixelLimit) {
   switch (image.method) {
     case 0: {
-      uint8_t header[kRleHeaderSize];
+      uint8_t header[kRleHeaderSize] = {};
       QAV_RETURN_IF_FAILED(ReadPart(source, header, sizeof header, "method header"));
       ParseRleHeader(header, image.rleHeader);
       info.bitsPerPixel = image.rleHeader.fullPalette != 0 ? 8 : 1;
       return CheckRleHeader(image, PlaceOf(source));
     }
     case 1: {
-      uint8_t header[kHuffmanHeaderSize];
+      uint8_t header[kHuffmanHeaderSize] = {};
       QAV_RETURN_IF_FAILED(ReadPart(source, header, sizeof header, "method header"));
       ParseHuffmanHeader(header, image.huffmanHeader);
       info.bitsPerPixel = 8;
       return CheckHuffmanHeader(image, PlaceOf(source));
     }
     default: {
-      uint8_t header[kFractalHeaderSize];
+      uint8_t header[kFractalHeaderSize] = {};
       QAV_RETURN_IF_FAILED(ReadPart(source, header, sizeof header, "method header"));
       ParseFractalHeader(header, image.fractalHeader);
       info.bitsPerPixel = 24;
