@@ -13,13 +13,13 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/viewer/image_folder.h"
 #include "app/viewer/open_command.h"
 #include "app/viewer/private_folder.h"
 #include "app/viewer/save_command.h"
 #include "app/viewer/viewer_state.h"
 #include "base/atomic_file.h"
 #include "formats/file_kind.h"
-#include "surface/png_writer.h"
 
 namespace {
 
@@ -50,31 +50,10 @@ class TInterruptKeeper : public TTemporaryFileKeeper {
   std::map<std::string, std::unique_ptr<TRemovedOnInterrupt>> entries_;
 };
 
-void WriteOutput(const TViewerState& state, const std::string& outputPath, OutputFormat format) {
-  if (state.CurrentBitmap == nullptr)
-    throw ENoPictureToSave();
-  TInterruptKeeper keeper;
-  TAtomicFile output(outputPath, &keeper);
-  QavStatus status = output.Open();
-  if (!status.IsOk())
-    ThrowWriteFault(outputPath, status);
-  if (format == OutputFormat::Png) {
-    status = WritePngToDescriptor(*state.CurrentBitmap, output.Descriptor());
-    if (!status.IsOk())
-      throw EPngWriteError(outputPath, QavSentence(status));
-  } else {
-    status = state.CurrentBitmap->WriteBitmapFile(output);
-  }
-  if (status.IsOk())
-    status = output.Commit();
-  if (!status.IsOk())
-    ThrowWriteFault(outputPath, status);
-}
-
 }  // namespace
 
-OutputFormat OutputFormatForName(const std::string& outputPath) {
-  return EndsWithPngInAnyCase(outputPath) ? OutputFormat::Png : OutputFormat::Bmp;
+TSaveFormat OutputFormatForName(const std::string& outputPath) {
+  return EndsWithPngInAnyCase(outputPath) ? TSaveFormat::Png : TSaveFormat::WindowsBitmap;
 }
 
 THandOverFolder::~THandOverFolder() {
@@ -97,27 +76,23 @@ const std::string& THandOverFolder::Path() {
   return path_;
 }
 
-EUnknownFileKind::EUnknownFileKind(const std::string& fileName)
-    : Exception("Cannot open file " + fileName,
-                "Its name says no kind of picture: it holds none of \".qav\", \".QAV\", "
-                "\".gif\", \".GIF\", \".bmp\" and \".BMP\".") {}
-
-void ConvertFile(const std::string& input, const std::string& output, OutputFormat format,
+void ConvertFile(const std::string& input, const std::string& output, TSaveFormat format,
                  const ConversionOptions& options, THandOverFolder& handOver) {
   TViewerState state;
   state.ConverterPath = options.converterPath;
   state.DecodeOptions = options.decode;
-  if (FileKindFromName(input) == fkGIF)
+  // The kind the Open below will find, so that a GIF file of any name converts in private.
+  if (KindOfFile(input) == fkGIF)
     state.HandOverFolder = handOver.Path();
-  if (!OpenImageFile(state, input))
-    throw EUnknownFileKind(input);
+  OpenImageFile(state, input);
   if (options.reiterate && state.CurrentQAV && state.CurrentQAV->method == 2) {
     const QavStatus redecode =
         Reiterate(state.CurrentQAV.get(), options.iterations, options.decode);
     if (!redecode.IsOk())
       throw EReiterateError(redecode);
   }
-  WriteOutput(state, output, format);
+  TInterruptKeeper keeper;
+  SaveImageFile(state, output, format, &keeper);
 }
 
 std::string OneLineMessage(const std::string& input, const std::string& message,
