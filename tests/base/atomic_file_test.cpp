@@ -46,8 +46,9 @@ WriteOutcome WriteOverTheOldFile(bool commit) {
     EXPECT_TRUE(file.Put(kNew.data(), kNew.size()).IsOk());
     // Until the commit the final name holds the old file.
     EXPECT_EQ(ReadWholeFile(name), kOld);
-    if (commit)
+    if (commit) {
       EXPECT_TRUE(file.Commit().IsOk());
+    }
   }
   outcome.finalBytes = ReadWholeFile(name);
   outcome.folder = FolderEntries(folder.Path());
