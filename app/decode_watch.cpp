@@ -91,6 +91,7 @@ void TDecodeWatch::TogglePause() {
   if (!Running())
     return;
   paused_ = !paused_;
+  emit PauseToggled();
   ShowWhenDue();
 }
 

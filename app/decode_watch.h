@@ -36,12 +36,16 @@ class TDecodeWatch : public QObject {
   bool Paused() const { return Running() && paused_; }
   // The pass the record's bitmap shows; 0 before the first frame.
   int Pass() const { return pass_; }
+  // The pass playing ends at.
+  int LastPass() const { return lastPass_; }
 
  signals:
   // The record's bitmap now holds the picture after `pass` passes.
   void FrameShown(int pass);
   // Playing ended: at the last pass, by Stop, or when a pass could not be decoded.
   void Stopped();
+  // Space held the frame, or let playing go on.
+  void PauseToggled();
 
  private:
   void DecodeNextPass();

@@ -5,17 +5,64 @@
 #include <QFileInfo>
 #include <QIdentityProxyModel>
 #include <QPixmap>
+#include <iterator>
 
+// The designed filters first; "All files" after them, for a picture of no extension or of
+// another format.
 QString OpenDialogFilters() {
   return QStringLiteral(
       "Image files (*.BMP *.QAV *.GIF);;"
       "Windows bitmap (*.bmp) (*.BMP);;"
       "QAV image (*.qav) (*.QAV);;"
-      "Compuserve GIF image (*.gif) (*.GIF)");
+      "Compuserve GIF image (*.gif) (*.GIF);;"
+      "All files (*)");
 }
 
+namespace {
+
+// The Save dialog's filters, in the order of TSaveFormat, with the extension each gives a name
+// typed without one.
+struct TSaveFilter {
+  const char* filter;
+  const char* extension;
+};
+constexpr TSaveFilter kSaveFilters[] = {
+    {"Windows bitmap (*.BMP)", "bmp"},
+    {"QAV compressed (*.QAV)", "qav"},
+    {"PNG image (*.PNG)", "png"},
+};
+
+// The Save dialog: a name typed without an extension gets the extension of the filter chosen
+// when the user accepts, before the dialog looks whether a file of that name is there to ask
+// about.
+class TSaveFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  TSaveFormat ChosenFormat() const {
+    // With the details hidden, Qt 6.4 names the chosen filter by its description alone.
+    const QString chosen = selectedNameFilter();
+    for (size_t i = 0; i < std::size(kSaveFilters); ++i) {
+      const QString filter = QString::fromLatin1(kSaveFilters[i].filter);
+      if (chosen == filter || filter.startsWith(chosen + QStringLiteral(" (")))
+        return static_cast<TSaveFormat>(i);
+    }
+    return TSaveFormat::WindowsBitmap;
+  }
+
+  void accept() override {
+    setDefaultSuffix(QString::fromLatin1(kSaveFilters[static_cast<int>(ChosenFormat())].extension));
+    QFileDialog::accept();
+  }
+};
+
+}  // namespace
+
 QString SaveDialogFilters() {
-  return QStringLiteral("Windows bitmap (*.BMP);;QAV compressed (*.QAV)");
+  QStringList filters;
+  for (const TSaveFilter& entry : kSaveFilters)
+    filters << QString::fromLatin1(entry.filter);
+  return filters.join(QStringLiteral(";;"));
 }
 
 namespace {
@@ -44,44 +91,50 @@ class TSteadyHeaderModel : public QIdentityProxyModel {
   }
 };
 
-// A widget dialog in the working directory with no default suffix: the name typed is the
-// name used. The filters show their descriptions only and match names in any case, so
-// "*.BMP" lists photo.bmp too.
-std::optional<QString> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
-                                     QFileDialog::FileMode fileMode, const QString& filters) {
-  QFileDialog dialog(parent, QString(), QDir::currentPath(), filters);
+// A widget dialog in `folder` (the working directory when there is none). The filters show
+// their descriptions only and match names in any case, so "*.BMP" lists photo.bmp too.
+void PrepareFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, const QString& folder,
+                       const QString& filters) {
+  dialog.setDirectory(folder.isEmpty() ? QDir::currentPath() : folder);
+  dialog.setNameFilters(filters.split(QStringLiteral(";;")));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setOption(QFileDialog::ReadOnly, false);
   dialog.setAcceptMode(mode);
-  dialog.setFileMode(fileMode);
-  dialog.setDefaultSuffix(QString());
+  // AnyFile: the user may type the name of a file that does not exist; opening it then
+  // reports that it cannot be opened.
+  dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.setProxyModel(new TSteadyHeaderModel(&dialog));
-  const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-  const QString chosen = accepted ? dialog.selectedFiles().constFirst() : QString();
-  if (!accepted)
+}
+
+std::optional<QString> ChosenFile(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return std::nullopt;
-  return QDir::toNativeSeparators(chosen);
+  return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
 }
 
 }  // namespace
 
-std::optional<QString> TQtFileDialogs::ExecuteOpenDialog(QWidget* parent) {
-  // AnyFile: the user may type the name of a file that does not exist; opening it then
-  // reports that it cannot be opened.
-  return RunFileDialog(parent, QFileDialog::AcceptOpen, QFileDialog::AnyFile, OpenDialogFilters());
+std::optional<QString> TQtFileDialogs::ExecuteOpenDialog(QWidget* parent, const QString& folder) {
+  QFileDialog dialog(parent);
+  PrepareFileDialog(dialog, QFileDialog::AcceptOpen, folder, OpenDialogFilters());
+  // The name typed is the name opened.
+  dialog.setDefaultSuffix(QString());
+  return ChosenFile(dialog);
 }
 
-std::optional<QString> TQtFileDialogs::ExecuteSaveDialog(QWidget* parent) {
-  std::optional<QString> chosen =
-      RunFileDialog(parent, QFileDialog::AcceptSave, QFileDialog::AnyFile, SaveDialogFilters());
-  if (chosen) {
-    // Saving into another folder makes it the working directory, as the classic save dialog
-    // does; the GIF hand-over files then follow it.
-    QDir::setCurrent(QFileInfo(*chosen).absolutePath());
-  }
-  return chosen;
+std::optional<TSaveChoice> TQtFileDialogs::ExecuteSaveDialog(QWidget* parent,
+                                                             const QString& folder) {
+  TSaveFileDialog dialog(parent);
+  // The dialog asks before it replaces a file, while the user can still choose another name.
+  PrepareFileDialog(dialog, QFileDialog::AcceptSave, folder, SaveDialogFilters());
+  std::optional<QString> chosen = ChosenFile(dialog);
+  if (!chosen)
+    return std::nullopt;
+  // Saving into another folder makes it the working directory, as the classic save dialog
+  // does; the GIF hand-over files then follow it.
+  QDir::setCurrent(QFileInfo(*chosen).absolutePath());
+  return TSaveChoice{*chosen, dialog.ChosenFormat()};
 }

@@ -1,18 +1,23 @@
 #include "app/form1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
 #include <QMenuBar>
-#include <QScrollArea>
 
+#include "app/animation_playback.h"
 #include "app/app_icon.h"
 #include "app/decode_watch.h"
 #include "app/form2.h"
 #include "app/image_view.h"
+#include "app/picture_image.h"
+#include "app/picture_prefetch.h"
 #include "app/properti_window.h"
-#include "formats/file_kind.h"
+#include "app/scroll_box.h"
 #include "app/viewer/gif_bridge.h"
 #include "app/viewer/open_command.h"
 #include "app/viewer/save_command.h"
+#include "app/viewer_settings.h"
 #include "codec/fractal/parallel_for.h"
 
 namespace {
@@ -24,7 +29,10 @@ constexpr int kClientHeight = 252;
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent), dialogs_(std::make_unique<TQtFileDialogs>()), errorSink_(ShowErrorBox) {
+    : QMainWindow(parent),
+      dialogs_(std::make_unique<TQtFileDialogs>()),
+      errorSink_(ShowErrorBox),
+      folderPictures_(QtKnowsPicture) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("QAV simple view"));
   setWindowIcon(MakeApplicationIcon());
@@ -33,7 +41,7 @@ TForm1::TForm1(QWidget* parent)
   font.setStyleHint(QFont::SansSerif);
   setFont(font);
 
-  ScrollBox1 = new QScrollArea(this);
+  ScrollBox1 = new TScrollBox(this);
   ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
   ScrollBox1->setWidgetResizable(false);
   ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -43,29 +51,41 @@ TForm1::TForm1(QWidget* parent)
   Picture.SetOnChange([this] { Image1->PictureChanged(); });
 
   watch_ = new TDecodeWatch(this);
+  prefetch_ = new TPicturePrefetch(this);
   CreateMenu();
+  CreateEditMenu();
   CreateViewMenu();
   CreateGoMenu();
   CreateWindowKeys();
   setAcceptDrops(true);
-  ScrollBox1->viewport()->installEventFilter(this);
   connect(Image1, &TImage::PointerMoved, this, &TForm1::UpdatePointerStatus);
   connect(Image1, &TImage::PointerLeft, this, [this] { UpdatePointerStatus(QPoint(-1, -1)); });
+  connect(ScrollBox1, &TScrollBox::ZoomWheel, this, [this](bool in, QPoint at) {
+    ZoomAbout(in ? Image1->Zoom().In() : Image1->Zoom().Out(), at);
+  });
+  connect(ScrollBox1, &TScrollBox::DoubleClicked, this, &TForm1::FullScreen1Click);
+  connect(ScrollBox1, &TScrollBox::ViewportResized, this, &TForm1::Refit);
   move(kLeft, kTop);
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  RestoreSettings();
   FormCreate();
 }
 
 TForm1::~TForm1() {
   watch_->Stop();
+  playback_->Stop();
   Picture.SetOnChange(nullptr);
 }
 
 void TForm1::FormCreate() {
   // BlankBitmap is made empty with the state; the converter lives beside the program.
   ConverterPath = ConverterForThisProgram();
+  PlaysAnimations = true;
+  OtherPictureReader = ReadPictureWithQt;
   decodeWorkers_ = std::make_unique<TWorkerPool>(UsableCoreCount());
   DecodeOptions = WindowDecodeOptions(decodeWorkers_.get());
+  // Reduced views halve large pictures on the same workers, between decodes.
+  Image1->SetWorkers(decodeWorkers_.get());
 }
 
 void TForm1::CreateMenu() {
@@ -101,37 +121,45 @@ void TForm1::RunGuarded(const std::function<void()>& command) {
   RunCommand(this, errorSink_, command);
 }
 
+QString TForm1::DialogFolder() const {
+  if (currentPath_.empty())
+    return QString();
+  return QFileInfo(QString::fromLocal8Bit(currentPath_)).absolutePath();
+}
+
 void TForm1::Open1Click() {
   std::optional<QString> chosen;
-  RunGuarded([this, &chosen] { chosen = dialogs_->ExecuteOpenDialog(this); });
+  RunGuarded([this, &chosen] { chosen = dialogs_->ExecuteOpenDialog(this, DialogFolder()); });
   if (chosen)
     OpenFile(chosen->toLocal8Bit().toStdString());
 }
 
 void TForm1::OpenFile(const std::string& path) {
-  RunGuarded([this, &path] {
-    if (FileKindFromName(path) == fkNone)
-      return;
-    // The record Watch Decode plays is about to be released.
+  bool shown = false;
+  RunGuarded([this, &path, &shown] {
+    // The record Watch Decode plays, or the animation playing, is about to be released.
     watch_->Stop();
+    playback_->Stop();
     currentPath_ = path;
     // The picture is repainted whatever the loader did, also when it failed half-way; a new
-    // file is shown at Actual Size.
+    // file is shown at Actual Size, or fitted.
     struct RepaintOnExit {
-      TImage* image;
-      ~RepaintOnExit() { image->SetZoom(TZoom()); }
-    } repaint{Image1};
-    OpenImageFile(*this, path);
+      TForm1* form;
+      ~RepaintOnExit() { form->ZoomNewPicture(); }
+    } repaint{this};
+    shown = OpenImageFile(*this, path);
+    playback_->Start(CurrentAnimation.get());
   });
-  UpdatePictureStatus();
+  PictureOpened(shown ? path : std::string());
 }
 
 void TForm1::Save1Click() {
   RunGuarded([this] {
-    const std::optional<QString> chosen = dialogs_->ExecuteSaveDialog(this);
+    const std::optional<TSaveChoice> chosen = dialogs_->ExecuteSaveDialog(this, DialogFolder());
     if (!chosen)
       return;
-    SaveImageFile(*this, chosen->toLocal8Bit().toStdString());
+    const std::string path = chosen->path.toLocal8Bit().toStdString();
+    SaveImageFile(*this, path, SaveFormatForName(path, chosen->format));
   });
 }
 
@@ -155,5 +183,29 @@ void TForm1::Reiterate1Click() {
 }
 
 void TForm1::Exit1Click() {
+  SaveWindowPlace();
   QApplication::exit(0);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  SaveWindowPlace();
+  QMainWindow::closeEvent(event);
+}
+
+void TForm1::RestoreSettings() {
+  const QByteArray geometry = ViewerSettings::WindowGeometry();
+  if (!geometry.isEmpty())
+    restoreGeometry(geometry);
+  if (ViewerSettings::StatusBarShown()) {
+    StatusBar1->setChecked(true);
+    ShowStatusBar(true);
+  }
+  FitLargePictures1->setChecked(ViewerSettings::FitLargePictures());
+  SetBackdrop({ViewerSettings::CheckerboardBackdrop(), ViewerSettings::BackdropColour()});
+}
+
+void TForm1::SaveWindowPlace() {
+  // Full screen is left for this run only: the next one starts in the window it left.
+  if (!isFullScreen())
+    ViewerSettings::SetWindowGeometry(saveGeometry());
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/cspin_edit.h"
+#include "app/viewer/open_command.h"
 #include "app/viewer/reiterate.h"
 
 namespace {
@@ -93,8 +94,10 @@ void TForm2::Button1Click() {
   hide();
   const int count = CSpinEdit1->Commit();
   redecode_ = Reiterate(state_.CurrentQAV.get(), count, state_.DecodeOptions);
-  if (redecode_.IsOk())
+  if (redecode_.IsOk()) {
+    ShowRecordPicture(state_);
     state_.Picture.Changed();
+  }
   accept();
 }
 

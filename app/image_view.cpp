@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "app/zoomed_area.h"
 
@@ -14,7 +15,16 @@ TImage::TImage(TPicture* picture, QWidget* parent) : QWidget(parent), picture_(p
 }
 
 void TImage::PictureChanged() {
-  reduced_ = QImage();
+  reduced_.Clear();
+  TakeZoomedPictureSize();
+}
+
+void TImage::SetZoom(const TZoom& zoom) {
+  zoom_ = zoom;
+  TakeZoomedPictureSize();
+}
+
+void TImage::TakeZoomedPictureSize() {
   const TBitmap* bitmap = picture_->PeekBitmap();
   if (bitmap != nullptr && !bitmap->Empty()) {
     resize(zoom_.ToScreen(bitmap->GetWidth()), zoom_.ToScreen(bitmap->GetHeight()));
@@ -22,17 +32,18 @@ void TImage::PictureChanged() {
   update();
 }
 
-void TImage::SetZoom(const TZoom& zoom) {
-  zoom_ = zoom;
-  PictureChanged();
+void TImage::TakeReducedCopies(TReducedLevels&& copies) {
+  reduced_ = std::move(copies);
+  update();
 }
 
 QPoint TImage::PicturePixelAt(const QPoint& point) const {
-  // Floor division, so that the pixels left of and above the picture stay outside it.
-  const auto toPicture = [this](int coordinate) {
-    return coordinate >= 0 ? zoom_.ToPicture(coordinate) : -1;
-  };
-  return QPoint(toPicture(point.x()), toPicture(point.y()));
+  const TBitmap* bitmap = picture_->PeekBitmap();
+  if (bitmap == nullptr || bitmap->Empty() || !rect().contains(point))
+    return QPoint(-1, -1);
+  // The control's last screen pixel may reach a hair past the picture's last pixel.
+  return QPoint(std::min(zoom_.ToPicture(point.x()), bitmap->GetWidth() - 1),
+                std::min(zoom_.ToPicture(point.y()), bitmap->GetHeight() - 1));
 }
 
 void TImage::paintEvent(QPaintEvent* event) {
@@ -43,18 +54,15 @@ void TImage::paintEvent(QPaintEvent* event) {
   // Only the exposed rectangles are drawn, so a huge picture scrolls and zooms at the cost of
   // the window's size, not the picture's.
   for (const QRect& exposed : event->region()) {
-    if (zoom_.Reduces()) {
-      painter.drawImage(exposed.topLeft(), ReducedView(*bitmap), exposed);
-    } else {
-      PaintZoomedArea(painter, *bitmap, zoom_, exposed);
-    }
+    if (bitmap->HasAlpha())
+      PaintBackdrop(painter, exposed & rect(), backdrop_);
+    PaintViewArea(painter, *bitmap, zoom_, reduced_, workers_, exposed);
   }
 }
 
-const QImage& TImage::ReducedView(const TBitmap& bitmap) {
-  if (reduced_.isNull())
-    reduced_ = ReducedPicture(bitmap, zoom_.Factor());
-  return reduced_;
+void TImage::SetBackdrop(const TBackdrop& backdrop) {
+  backdrop_ = backdrop;
+  update();
 }
 
 void TImage::mouseMoveEvent(QMouseEvent* event) {

@@ -1,11 +1,14 @@
 #pragma once
 // TImage: the image control of the main window. It shows its picture's bitmap from its
-// top-left corner at the view's zoom (one screen pixel per image pixel at the start) and takes
-// the zoomed picture's size whenever the picture or the zoom changes and the picture is at
-// least 1 x 1; an empty picture leaves its size as it was.
+// top-left corner at the view's zoom (one screen pixel per image pixel at the start), over the
+// backdrop where the picture has transparent pixels, and takes the zoomed picture's size
+// whenever the picture or the zoom changes and the picture is at least 1 x 1; an empty picture
+// leaves its size as it was.
 
 #include <QWidget>
 
+#include "app/transparency_backdrop.h"
+#include "app/viewer/reduced_levels.h"
 #include "app/viewer/zoom.h"
 #include "surface/picture.h"
 
@@ -24,8 +27,15 @@ class TImage : public QWidget {
 
   void SetZoom(const TZoom& zoom);
   const TZoom& Zoom() const { return zoom_; }
-  // The picture pixel under a point of this control (which may lie outside the picture).
+  // The picture pixel under a point of this control; (-1, -1) outside the picture.
   QPoint PicturePixelAt(const QPoint& point) const;
+  // Reduced copies made ahead for a picture just given to the control.
+  void TakeReducedCopies(TReducedLevels&& copies);
+  // The workers that make reduced copies; none: this thread alone.
+  void SetWorkers(TWorkerPool* workers) { workers_ = workers; }
+  // What shows under the transparent pixels of a picture with alpha.
+  void SetBackdrop(const TBackdrop& backdrop);
+  const TBackdrop& Backdrop() const { return backdrop_; }
 
  signals:
   // The pointer moved over the control, to this picture pixel; or it left the control.
@@ -38,12 +48,13 @@ class TImage : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
-  // The reduced picture the view paints from while the zoom reduces; made at the first paint
-  // after a change of the picture or the zoom, so that scrolling a reduced view costs no more
-  // than scrolling at Actual Size.
-  const QImage& ReducedView(const TBitmap& bitmap);
+  // An empty picture leaves the control at its last size.
+  void TakeZoomedPictureSize();
 
   TPicture* picture_;
   TZoom zoom_;
-  QImage reduced_;
+  TBackdrop backdrop_;
+  // Made by the first reduced view that needs them, kept until the picture changes.
+  TReducedLevels reduced_;
+  TWorkerPool* workers_ = nullptr;
 };

@@ -1,16 +1,23 @@
 #include "app/zoomed_area.h"
 
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "qtimage/bitmap_qimage.h"
-#include "surface/pixel_colours.h"
 
 namespace {
 
-// The picture's pixels of `source` as 0xFFRRGGBB words, or a null image when none is there.
+// The words a view is painted from: 0xFFRRGGBB, or for a picture with alpha 0xAARRGGBB
+// premultiplied, in which blocks of pixels average as the reduced copies do.
+QImage::Format ViewFormat(const TBitmap& bitmap) {
+  return bitmap.HasAlpha() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+}
+
+// The picture's pixels of `source` as words of the view's format, or a null image when none
+// is there.
 QImage SourcePixels(const TBitmap& bitmap, const QRect& source) {
   QRect covered;
   const QImage area = BitmapAreaImage(bitmap, source, &covered);
@@ -18,11 +25,12 @@ QImage SourcePixels(const TBitmap& bitmap, const QRect& source) {
     return QImage();
   const QRect wanted = source & covered;
   // copy() detaches from the bitmap's rows, convertToFormat() gives words of one layout.
-  return area.copy(wanted.translated(-covered.topLeft())).convertToFormat(QImage::Format_RGB32);
+  return area.copy(wanted.translated(-covered.topLeft())).convertToFormat(ViewFormat(bitmap));
 }
 
-QRect PictureRect(const TBitmap& bitmap) {
-  return QRect(0, 0, bitmap.GetWidth(), bitmap.GetHeight());
+TColourArea AreaOf(const QImage& words) {
+  return {reinterpret_cast<const uint32_t*>(words.constBits()), words.width(), words.height(),
+          static_cast<int>(words.bytesPerLine() / sizeof(uint32_t))};
 }
 
 void PaintActualSize(QPainter& painter, const TBitmap& bitmap, const QRect& screenArea) {
@@ -32,81 +40,96 @@ void PaintActualSize(QPainter& painter, const TBitmap& bitmap, const QRect& scre
     painter.drawImage(covered.topLeft(), area);
 }
 
-void PaintEnlarged(QPainter& painter, const TBitmap& bitmap, int factor, const QRect& screenArea) {
-  const QRect source = QRect(QPoint(screenArea.left() / factor, screenArea.top() / factor),
-                             QPoint(screenArea.right() / factor, screenArea.bottom() / factor)) &
-                       PictureRect(bitmap);
-  const QImage pixels = SourcePixels(bitmap, source);
-  if (!pixels.isNull())
-    painter.drawImage(source.topLeft() * factor, EnlargeNearest(pixels, factor));
+// The picture coordinate under each screen coordinate of [first, first + count), kept inside
+// the picture's `length` pixels and made relative to `origin`.
+std::vector<int> PictureCoordinates(const TZoom& zoom, int first, int count, int length,
+                                    int origin) {
+  std::vector<int> coordinates(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+    coordinates[static_cast<size_t>(i)] =
+        std::clamp(zoom.ToPicture(first + i), 0, length - 1) - origin;
+  return coordinates;
 }
 
-// Adds a row's colours to the sums of the blocks they fall in.
-void AddRowToBlockSums(const uint32_t* colours, int width, int factor, uint32_t* sums) {
-  for (int start = 0; start < width; start += factor, sums += 4) {
-    const int end = std::min(width, start + factor);
-    for (int x = start; x < end; ++x) {
-      sums[0] += colours[x] >> 16 & 0xFF;
-      sums[1] += colours[x] >> 8 & 0xFF;
-      sums[2] += colours[x] & 0xFF;
+void PaintEnlarged(QPainter& painter, const TBitmap& bitmap, const TZoom& zoom,
+                   const QRect& screenArea) {
+  const int width = bitmap.GetWidth();
+  const int height = bitmap.GetHeight();
+  const QRect source =
+      QRect(QPoint(zoom.ToPicture(screenArea.left()), zoom.ToPicture(screenArea.top())),
+            QPoint(zoom.ToPicture(screenArea.right()), zoom.ToPicture(screenArea.bottom()))) &
+      QRect(0, 0, width, height);
+  const QImage pixels = SourcePixels(bitmap, source);
+  QImage enlarged(screenArea.size(), ViewFormat(bitmap));
+  if (pixels.isNull() || enlarged.isNull())
+    return;
+  const std::vector<int> columns =
+      PictureCoordinates(zoom, screenArea.left(), screenArea.width(), width, source.left());
+  const std::vector<int> rows =
+      PictureCoordinates(zoom, screenArea.top(), screenArea.height(), height, source.top());
+  for (int y = 0; y < enlarged.height(); ++y) {
+    auto* out = reinterpret_cast<QRgb*>(enlarged.scanLine(y));
+    if (y > 0 && rows[static_cast<size_t>(y)] == rows[static_cast<size_t>(y) - 1]) {
+      std::memcpy(out, enlarged.constScanLine(y - 1), static_cast<size_t>(enlarged.bytesPerLine()));
+      continue;
     }
-    sums[3] += static_cast<uint32_t>(end - start);
+    const auto* in =
+        reinterpret_cast<const QRgb*>(pixels.constScanLine(rows[static_cast<size_t>(y)]));
+    for (int x = 0; x < enlarged.width(); ++x)
+      out[x] = in[columns[static_cast<size_t>(x)]];
   }
+  painter.drawImage(screenArea.topLeft(), enlarged);
+}
+
+void PaintAveraged(QPainter& painter, const TColourArea& source, int sourceLeft, int sourceTop,
+                   const TAveragedView& view, QImage::Format format) {
+  QImage averaged(view.width, view.height, format);
+  if (averaged.isNull())
+    return;
+  // A QImage of 32-bit pixels has rows without padding, so the words follow one another.
+  AverageIntoView(source, sourceLeft, sourceTop, view,
+                  reinterpret_cast<uint32_t*>(averaged.bits()));
+  painter.drawImage(view.left, view.top, averaged);
+}
+
+void PaintReduced(QPainter& painter, const TBitmap& bitmap, const TZoom& zoom,
+                  TReducedLevels& levels, TWorkerPool* workers, const QRect& screenArea) {
+  const int depth = TReducedLevels::DepthForScale(zoom.Scale());
+  TAveragedView view{screenArea.left(), screenArea.top(), screenArea.width(), screenArea.height(),
+                     1 / (zoom.Scale() * (1 << depth))};
+  if (depth > 0) {
+    const TReducedCopy* copy = levels.Copy(bitmap, depth, workers);
+    if (copy == nullptr)
+      return;
+    // At 50 %, 25 % ... the copy is the view itself.
+    if (view.sourcePerScreen == 1) {
+      const QImage words(reinterpret_cast<const uchar*>(copy->words.data()), copy->width,
+                         copy->height, static_cast<qsizetype>(copy->width) * 4, ViewFormat(bitmap));
+      painter.drawImage(screenArea.topLeft(), words, screenArea);
+      return;
+    }
+    PaintAveraged(painter, copy->Area(), 0, 0, view, ViewFormat(bitmap));
+    return;
+  }
+  // Scales above one half read the picture itself, only the part the area covers.
+  int left = 0, right = 0, top = 0, bottom = 0;
+  SourceSpanOfScreen(view.left, view.width, view.sourcePerScreen, bitmap.GetWidth(), &left, &right);
+  SourceSpanOfScreen(view.top, view.height, view.sourcePerScreen, bitmap.GetHeight(), &top,
+                     &bottom);
+  const QImage pixels = SourcePixels(bitmap, QRect(left, top, right - left, bottom - top));
+  if (!pixels.isNull())
+    PaintAveraged(painter, AreaOf(pixels), left, top, view, ViewFormat(bitmap));
 }
 
 }  // namespace
 
-QImage EnlargeNearest(const QImage& image, int factor) {
-  QImage enlarged(image.width() * factor, image.height() * factor, QImage::Format_RGB32);
-  if (enlarged.isNull())
-    return enlarged;
-  const size_t rowBytes = static_cast<size_t>(enlarged.bytesPerLine());
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    auto* first = reinterpret_cast<QRgb*>(enlarged.scanLine(y * factor));
-    for (int x = 0; x < image.width(); ++x)
-      std::fill_n(first + static_cast<ptrdiff_t>(x) * factor, factor, in[x]);
-    for (int copy = 1; copy < factor; ++copy)
-      std::memcpy(enlarged.scanLine(y * factor + copy), first, rowBytes);
-  }
-  return enlarged;
-}
-
-void PaintZoomedArea(QPainter& painter, const TBitmap& bitmap, const TZoom& zoom,
-                     const QRect& screenArea) {
+void PaintViewArea(QPainter& painter, const TBitmap& bitmap, const TZoom& zoom,
+                   TReducedLevels& levels, TWorkerPool* workers, const QRect& screenArea) {
   if (zoom.Enlarges()) {
-    PaintEnlarged(painter, bitmap, zoom.Factor(), screenArea);
+    PaintEnlarged(painter, bitmap, zoom, screenArea);
+  } else if (zoom.Reduces()) {
+    PaintReduced(painter, bitmap, zoom, levels, workers, screenArea);
   } else {
     PaintActualSize(painter, bitmap, screenArea);
   }
-}
-
-QImage ReducedPicture(const TBitmap& bitmap, int factor) {
-  const int width = bitmap.GetWidth();
-  const int height = bitmap.GetHeight();
-  QImage reduced((width + factor - 1) / factor, (height + factor - 1) / factor,
-                 QImage::Format_RGB32);
-  // Qt gives a null image when it cannot get the memory: the view then stays blank.
-  if (reduced.isNull())
-    return reduced;
-  std::vector<uint32_t> colours(static_cast<size_t>(width));
-  // Per screen pixel of the strip: the sums of red, green and blue, and the pixels summed.
-  // At most 16 x 16 pixels of 255 each: far from the limit of the words.
-  std::vector<uint32_t> sums(4 * static_cast<size_t>(reduced.width()));
-  for (int strip = 0; strip < reduced.height(); ++strip) {
-    std::fill(sums.begin(), sums.end(), 0u);
-    for (int y = strip * factor; y < std::min(height, (strip + 1) * factor); ++y) {
-      ConvertRowToXrgb32(bitmap, y, colours.data());
-      AddRowToBlockSums(colours.data(), width, factor, sums.data());
-    }
-    auto* out = reinterpret_cast<QRgb*>(reduced.scanLine(strip));
-    for (int x = 0; x < reduced.width(); ++x) {
-      const uint32_t* sum = &sums[4 * static_cast<size_t>(x)];
-      const auto mean = [count = sum[3]](uint32_t total) {
-        return static_cast<int>((total + count / 2) / count);
-      };
-      out[x] = qRgb(mean(sum[0]), mean(sum[1]), mean(sum[2]));
-    }
-  }
-  return reduced;
 }

@@ -55,11 +55,9 @@ void TakeOverPermissions(int descriptor, const std::string& finalPath) {
   struct stat info {};
   if (stat(finalPath.c_str(), &info) != 0)
     return;
-  (void)fchmod(descriptor, info.st_mode & 07777);
-  // Only a privileged writer may give the file back its owners; anyone else keeps the file as
-  // their own, which is all the write needs. (A cast to void does not quiet the fortified
-  // C library's warning about this result.)
-  if (fchown(descriptor, info.st_uid, info.st_gid) != 0)
+  // Where they cannot be given (the owners, unless we are root), the new file keeps ours.
+  if (fchmod(descriptor, info.st_mode & 07777) != 0 ||
+      fchown(descriptor, info.st_uid, info.st_gid) != 0)
     return;
 }
 
@@ -70,7 +68,9 @@ void SyncFolderOf(const std::string& path) {
   const int descriptor =
       open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor >= 0) {
-    (void)fsync(descriptor);
+    if (fsync(descriptor) != 0) {
+      // Only the rename's durability is lost; the file itself is complete.
+    }
     close(descriptor);
   }
 }

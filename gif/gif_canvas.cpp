@@ -29,6 +29,7 @@ void GifCanvas::Start(std::span<const GifRgb> firstTable) {
     slotOfColour_.emplace(Key(palette_[slot]), static_cast<uint8_t>(slot));  // the first stays
   }
   const size_t pixelCount = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+  alpha_.assign(pixelCount, kTransparent);
   backgroundSlot_ = FindOrAddColour(background_, palette_.size());
   if (backgroundSlot_ >= 0) {
     pixels_.assign(pixelCount, static_cast<uint8_t>(backgroundSlot_));
@@ -98,15 +99,19 @@ void GifCanvas::UseTable(std::span<const GifRgb> table, int transparentIndex) {
   }
 }
 
-size_t GifCanvas::PixelOffset(int x, int y) const {
-  const size_t pixel =
-      static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
-  return pixel * static_cast<size_t>(BytesPerPixel());
+size_t GifCanvas::PixelIndex(int x, int y) const {
+  return static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
 }
 
-void GifCanvas::DrawRow(uint8_t* target, const uint8_t* source, int count) const {
+size_t GifCanvas::PixelOffset(int x, int y) const {
+  return PixelIndex(x, y) * static_cast<size_t>(BytesPerPixel());
+}
+
+void GifCanvas::DrawRow(uint8_t* target, uint8_t* targetAlpha, const uint8_t* source,
+                        int count) const {
   if (copyStraight_) {
     std::memcpy(target, source, static_cast<size_t>(count));
+    std::memset(targetAlpha, kOpaque, static_cast<size_t>(count));
     return;
   }
   for (int x = 0; x < count; ++x) {
@@ -114,6 +119,7 @@ void GifCanvas::DrawRow(uint8_t* target, const uint8_t* source, int count) const
     if (slotOfValue_[value] == kLeave) {
       continue;
     }
+    targetAlpha[x] = kOpaque;
     if (trueColour_) {
       std::memcpy(target + x * 3, &colourOfValue_[value], 3);
     } else {
@@ -139,6 +145,7 @@ void GifCanvas::Draw(const GifDecodedImage& image) {
     const uint64_t decodedInRow = std::min(rowLength, image.pixelCount - stored * rowLength);
     const int count = static_cast<int>(std::min<uint64_t>(decodedInRow, area.width));
     DrawRow(pixels_.data() + PixelOffset(area.left, screenRow),
+            alpha_.data() + PixelIndex(area.left, screenRow),
             image.storedPixels + stored * rowLength, count);
   }
 }
@@ -151,29 +158,45 @@ uint8_t* GifCanvas::RowsInPlace(const GifDecodedImage& image) {
   return pixels_.data() + PixelOffset(0, image.top);
 }
 
+void GifCanvas::DrawnInPlace(const GifDecodedImage& image, uint64_t pixelCount) {
+  // The image's rows lie side by side on the screen from its top row (see RowsInPlace).
+  std::memset(alpha_.data() + PixelIndex(0, image.top), kOpaque, pixelCount);
+}
+
+// The area's pixels row by row, then its opacities row by row.
 std::vector<uint8_t> GifCanvas::SaveArea(const GifArea& area) const {
-  const size_t rowBytes = static_cast<size_t>(area.width) * static_cast<size_t>(BytesPerPixel());
-  std::vector<uint8_t> saved(rowBytes * static_cast<size_t>(area.height));
+  const size_t width = static_cast<size_t>(area.width);
+  const size_t rowBytes = width * static_cast<size_t>(BytesPerPixel());
+  const size_t pixelBytes = rowBytes * static_cast<size_t>(area.height);
+  std::vector<uint8_t> saved(pixelBytes + width * static_cast<size_t>(area.height));
   for (int y = 0; y < area.height; ++y) {
     std::memcpy(saved.data() + static_cast<size_t>(y) * rowBytes,
                 pixels_.data() + PixelOffset(area.left, area.top + y), rowBytes);
+    std::memcpy(saved.data() + pixelBytes + static_cast<size_t>(y) * width,
+                alpha_.data() + PixelIndex(area.left, area.top + y), width);
   }
   return saved;
 }
 
 void GifCanvas::RestoreArea(const GifArea& area, const std::vector<uint8_t>& saved) {
-  const size_t rowBytes = static_cast<size_t>(area.width) * static_cast<size_t>(BytesPerPixel());
-  if (saved.size() != rowBytes * static_cast<size_t>(area.height)) {
+  const size_t width = static_cast<size_t>(area.width);
+  const size_t rowBytes = width * static_cast<size_t>(BytesPerPixel());
+  const size_t pixelBytes = rowBytes * static_cast<size_t>(area.height);
+  if (saved.size() != pixelBytes + width * static_cast<size_t>(area.height)) {
     return;  // saved in the other pixel form; cannot happen, as the form changes only in UseTable
   }
   for (int y = 0; y < area.height; ++y) {
     std::memcpy(pixels_.data() + PixelOffset(area.left, area.top + y),
                 saved.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
+    std::memcpy(alpha_.data() + PixelIndex(area.left, area.top + y),
+                saved.data() + pixelBytes + static_cast<size_t>(y) * width, width);
   }
 }
 
 void GifCanvas::ClearArea(const GifArea& area) {
   for (int y = 0; y < area.height; ++y) {
+    std::memset(alpha_.data() + PixelIndex(area.left, area.top + y), kTransparent,
+                static_cast<size_t>(area.width));
     uint8_t* row = pixels_.data() + PixelOffset(area.left, area.top + y);
     if (!trueColour_) {
       std::memset(row, backgroundSlot_, static_cast<size_t>(area.width));
@@ -183,6 +206,10 @@ void GifCanvas::ClearArea(const GifArea& area) {
       std::memcpy(row + x * 3, &background_, 3);
     }
   }
+}
+
+ComposedGif GifCanvas::Snapshot() const {
+  return GifCanvas(*this).Finish();
 }
 
 ComposedGif GifCanvas::Finish() && {
@@ -197,6 +224,9 @@ ComposedGif GifCanvas::Finish() && {
   } else {
     picture.palette = std::move(palette_);
     picture.indices = std::move(pixels_);
+  }
+  if (std::find(alpha_.begin(), alpha_.end(), kTransparent) != alpha_.end()) {
+    picture.alpha = std::move(alpha_);
   }
   return picture;
 }

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
 constexpr uint8_t kExtensionIntroducer = 0x21;
 constexpr uint8_t kImageSeparator = 0x2C;
 constexpr uint8_t kGraphicControlLabel = 0xF9;
+constexpr uint8_t kApplicationLabel = 0xFF;
+constexpr size_t kApplicationIdentifierBytes = 11;
+constexpr uint8_t kLoopSubBlockId = 1;
 constexpr int kTableFlag = 0x80;
 constexpr int kInterlaceFlag = 0x40;
 
@@ -95,11 +99,30 @@ QavStatus GifRecordReader::SkipSubBlocks(int imageNumber) {
   }
 }
 
+// The looping extension: an application block naming NETSCAPE2.0 (or ANIMEXTS1.0, which
+// says the same), whose first sub-block is 1 and the repeat count. Only the first one counts,
+// as in browsers.
+void GifRecordReader::ReadLoopCount(std::span<const uint8_t> identifier) {
+  static constexpr std::string_view kNetscape = "NETSCAPE2.0";
+  static constexpr std::string_view kAnimExts = "ANIMEXTS1.0";
+  const std::string_view name(reinterpret_cast<const char*>(identifier.data()), identifier.size());
+  if (loopCount_ >= 0 || (name != kNetscape && name != kAnimExts))
+    return;
+  const std::span<const uint8_t> rest = in_.Rest();
+  if (rest.size() >= 4 && rest[0] >= 3 && (rest[1] & 7) == kLoopSubBlockId)
+    loopCount_ = LoadLe16(rest.data() + 2);
+}
+
 QavStatus GifRecordReader::ReadExtension(GifControl& control, int imageNumber) {
   const uint8_t* label = in_.Take(1);
   if (label == nullptr)
     return GifCutShortAt(GifPlace::kExtension, imageNumber);
   const std::span<const uint8_t> rest = in_.Rest();
+  if (*label == kApplicationLabel && !rest.empty() && rest[0] == kApplicationIdentifierBytes &&
+      in_.Has(1 + kApplicationIdentifierBytes)) {
+    (void)in_.Skip(1);  // the length byte, there by the test above
+    ReadLoopCount({in_.Take(kApplicationIdentifierBytes), kApplicationIdentifierBytes});
+  }
   if (*label == kGraphicControlLabel && !rest.empty() && rest[0] >= 4) {
     // The block's five bytes and at least the byte after them must be there.
     if (!in_.Has(6))
@@ -131,7 +154,16 @@ void GifRecordReader::JoinDataSubBlocks(std::vector<uint8_t>& data) {
   }
 }
 
-QavStatus GifRecordReader::ReadImage(GifImageRecord& image, int imageNumber) {
+void GifRecordReader::PassOverDataSubBlocks() {
+  // Each pass takes at least the length byte, so this ends with the bytes.
+  for (const uint8_t* length = in_.Take(1); length != nullptr && *length != 0;
+       length = in_.Take(1)) {
+    if (!in_.Skip(*length))
+      (void)in_.Skip(in_.Remaining());
+  }
+}
+
+QavStatus GifRecordReader::ReadImage(GifImageRecord& image, int imageNumber, bool keepPixelData) {
   const uint8_t* descriptor = in_.Take(9);
   if (descriptor == nullptr)
     return GifCutShortAt(GifPlace::kImageDescriptor, imageNumber);
@@ -143,17 +175,33 @@ QavStatus GifRecordReader::ReadImage(GifImageRecord& image, int imageNumber) {
   image.interlaced = (flags & kInterlaceFlag) != 0;
   image.hasLocalTable = (flags & kTableFlag) != 0;
   image.localTable.clear();
-  if (image.hasLocalTable)
-    QAV_RETURN_IF_FAILED(ReadTable(flags, GifPlace::kLocalTable, imageNumber, &image.localTable));
+  image.data.clear();
+  image.minCodeSize = 0;
+  // An image of no pixels needs neither colours nor data: where the file ends inside them,
+  // the blocks end after the image.
+  const bool noPixels = image.width == 0 || image.height == 0;
+  const auto endBlocksHere = [this] {
+    (void)in_.Skip(in_.Remaining());
+    return QavStatus::Ok();
+  };
+  if (image.hasLocalTable) {
+    const QavStatus table = ReadTable(flags, GifPlace::kLocalTable, imageNumber, &image.localTable);
+    if (!table.IsOk())
+      return noPixels ? endBlocksHere() : table;
+  }
   const uint8_t* minCodeSize = in_.Take(1);
   if (minCodeSize == nullptr)
-    return GifCutShortAt(GifPlace::kPixelData, imageNumber);
+    return noPixels ? endBlocksHere() : GifCutShortAt(GifPlace::kPixelData, imageNumber);
   image.minCodeSize = *minCodeSize;
-  JoinDataSubBlocks(image.data);
+  if (keepPixelData)
+    JoinDataSubBlocks(image.data);
+  else
+    PassOverDataSubBlocks();
   return QavStatus::Ok();
 }
 
-QavStatus GifRecordReader::NextImage(GifImageRecord& image, int imageNumber, bool* found) {
+QavStatus GifRecordReader::NextImage(GifImageRecord& image, int imageNumber, bool* found,
+                                     bool keepPixelData) {
   *found = false;
   GifControl control;
   // Each pass consumes at least one byte, so this ends with the bytes.
@@ -161,7 +209,7 @@ QavStatus GifRecordReader::NextImage(GifImageRecord& image, int imageNumber, boo
     if (*introducer == kExtensionIntroducer) {
       QAV_RETURN_IF_FAILED(ReadExtension(control, imageNumber));
     } else if (*introducer == kImageSeparator) {
-      QAV_RETURN_IF_FAILED(ReadImage(image, imageNumber));
+      QAV_RETURN_IF_FAILED(ReadImage(image, imageNumber, keepPixelData));
       image.control = control;
       *found = true;
       return QavStatus::Ok();

@@ -1,7 +1,8 @@
 #pragma once
 // The block structure of a GIF file: the screen descriptor with its global colour table, then
-// extensions and images up to the trailer. Only what the picture needs is kept: the graphic
-// control extension that precedes an image; other extensions are skipped.
+// extensions and images up to the trailer. Only what the pictures need is kept: the graphic
+// control extension that precedes an image and the looping extension (NETSCAPE2.0, or its
+// twin ANIMEXTS1.0); other extensions are skipped.
 
 #include <cstddef>
 #include <cstdint>
@@ -68,19 +69,29 @@ class GifRecordReader {
 
   // Reads up to and including the next image into *image and sets *found. *found is false at
   // the trailer, at the end of the bytes after a whole block, or at a byte that starts no block
-  // (taken, as browsers take it, for the end of the picture data).
-  QavStatus NextImage(GifImageRecord& image, int imageNumber, bool* found);
+  // (taken, as browsers take it, for the end of the picture data). With keepPixelData false
+  // the image's data is passed over, not kept: for walks that need only the blocks.
+  // An image of no pixels needs no colours and no data: a file that ends inside its colour
+  // table or before its data ends the blocks there, as if it ended right after the image.
+  QavStatus NextImage(GifImageRecord& image, int imageNumber, bool* found,
+                      bool keepPixelData = true);
   // After NextImage found none: whether the bytes ran out rather than a trailer (or another
   // byte) ending the blocks.
   bool RanOut() const { return ranOut_; }
+  // The repeat count of the first looping extension read so far: how many times the images
+  // play again after the first time, 0 for ever; -1 while none has been read.
+  int LoopCount() const { return loopCount_; }
 
  private:
   QavStatus ReadTable(int flags, GifPlace place, int imageNumber, std::vector<GifRgb>* table);
   QavStatus ReadExtension(GifControl& control, int imageNumber);
+  void ReadLoopCount(std::span<const uint8_t> identifier);
   QavStatus SkipSubBlocks(int imageNumber);
-  QavStatus ReadImage(GifImageRecord& image, int imageNumber);
+  QavStatus ReadImage(GifImageRecord& image, int imageNumber, bool keepPixelData);
   void JoinDataSubBlocks(std::vector<uint8_t>& data);
+  void PassOverDataSubBlocks();
 
   ByteCursor in_;
   bool ranOut_ = false;
+  int loopCount_ = -1;
 };

@@ -26,13 +26,25 @@ QImage WrapRows(const TBitmap& bitmap, const QRect& area, QImage::Format format)
   return QImage(first, area.width(), area.height(), bitmap.BytesPerRow(), format);
 }
 
-// Layouts Qt has no format for are turned into 0xFFRRGGBB words, whole rows at a time.
+// Layouts Qt has no format for are turned into 0xFFRRGGBB words, or 0xAARRGGBB words where
+// the bitmap has alpha, whole rows at a time.
 QImage ConvertRows(const TBitmap& bitmap, int top, int height) {
-  QImage converted(bitmap.GetWidth(), height, QImage::Format_RGB32);
+  const bool alpha = bitmap.HasAlpha();
+  QImage converted(bitmap.GetWidth(), height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   for (int y = 0; y < height; ++y) {
-    ConvertRowToXrgb32(bitmap, top + y, reinterpret_cast<uint32_t*>(converted.scanLine(y)));
+    auto* colours = reinterpret_cast<uint32_t*>(converted.scanLine(y));
+    if (alpha)
+      ConvertRowToArgb32(bitmap, top + y, colours);
+    else
+      ConvertRowToXrgb32(bitmap, top + y, colours);
   }
   return converted;
+}
+
+// Blue, green, red and alpha bytes are Qt's ARGB32 words as they are.
+bool IsQtArgb32(const TBitmap& bitmap) {
+  return bitmap.BitsPerPixel() == 32 && bitmap.HasColorMasks() &&
+         bitmap.GetColorMasks() == kBgraMasks;
 }
 
 }  // namespace
@@ -69,6 +81,8 @@ QImage BitmapAreaImage(const TBitmap& bitmap, const QRect& area, QRect* covered)
   }
   if (bitsPerPixel == 24)
     return WrapRows(bitmap, clipped, QImage::Format_BGR888);
+  if (IsQtArgb32(bitmap))
+    return WrapRows(bitmap, clipped, QImage::Format_ARGB32);
   *covered = QRect(0, clipped.top(), bitmap.GetWidth(), clipped.height());
   return ConvertRows(bitmap, clipped.top(), clipped.height());
 }

@@ -133,18 +133,28 @@ QavStatus TBitmap::SetPixelFormat(int ordinal) {
   Layout layout{};
   if (!LayoutOf(ordinal, &layout))
     return QavStatus(QavCode::InvalidPixelFormat, std::to_string(ordinal));
+  return ChangeLayout(layout.bitsPerPixel, layout.device, layout.hasMasks, layout.masks);
+}
+
+void TBitmap::SetBgraLayout() {
+  // The size is already within the bound, so the change cannot be refused.
+  (void)ChangeLayout(32, false, true, kBgraMasks);
+}
+
+QavStatus TBitmap::ChangeLayout(int bitsPerPixel, bool device, bool hasMasks,
+                                const TColorMasks& masks) {
   const BitmapStorage& s = *storage_;
-  if (layout.bitsPerPixel == s.bitsPerPixel && layout.device == s.device &&
-      layout.hasMasks == s.hasMasks && layout.masks == s.masks)
+  if (bitsPerPixel == s.bitsPerPixel && device == s.device && hasMasks == s.hasMasks &&
+      masks == s.masks)
     return QavStatus::Ok();
   QAV_RETURN_IF_FAILED(CheckBitmapSize(s.width, s.height));
   // The rows of the old layout mean nothing in the new one; callers rewrite them.
   auto changed = s.CopyLayout();
-  changed->bitsPerPixel = layout.bitsPerPixel;
-  changed->device = layout.device;
-  changed->hasMasks = layout.hasMasks;
-  changed->masks = layout.masks;
-  changed->palette = GreyPalette(layout.bitsPerPixel);
+  changed->bitsPerPixel = bitsPerPixel;
+  changed->device = device;
+  changed->hasMasks = hasMasks;
+  changed->masks = masks;
+  changed->palette = GreyPalette(bitsPerPixel);
   changed->AllocateRows(true);
   storage_ = std::move(changed);
   return QavStatus::Ok();
@@ -158,6 +168,9 @@ bool TBitmap::HasColorMasks() const {
 }
 TColorMasks TBitmap::GetColorMasks() const {
   return storage_->masks;
+}
+bool TBitmap::HasAlpha() const {
+  return storage_->hasMasks && storage_->masks.alpha != 0;
 }
 
 void TBitmap::SetPalette(std::unique_ptr<TPalette> palette) {

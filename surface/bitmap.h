@@ -47,13 +47,19 @@ enum TBitmapFormat : int {
   pfCustom = 8,  // any other layout (16 bits with other masks, 32 bits with masks)
 };
 
-// The colour masks of a 16-bit or 32-bit bitmap stored with bit fields.
+// The colour masks of a 16-bit or 32-bit bitmap stored with bit fields, and the alpha mask
+// of one whose file gives its pixels an opacity (0: every pixel is opaque).
 struct TColorMasks {
   uint32_t red = 0;
   uint32_t green = 0;
   uint32_t blue = 0;
+  uint32_t alpha = 0;
   bool operator==(const TColorMasks&) const = default;
 };
+
+// The masks of 32-bit pixels that are blue, green, red and alpha bytes: the layout of a
+// transparent picture handed over by the GIF converter, and of Qt's Format_ARGB32.
+inline constexpr TColorMasks kBgraMasks{0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
 
 class TBitmap {
  public:
@@ -76,6 +82,12 @@ class TBitmap {
   int BitsPerPixel() const;  // of the present layout: 1, 4, 8, 16, 24 or 32
   bool HasColorMasks() const;
   TColorMasks GetColorMasks() const;
+  // True when the pixels carry an opacity (an alpha mask); the colours are then those of the
+  // pixels as they are, not blended with anything.
+  bool HasAlpha() const;
+  // Gives a bitmap of 32 bits per pixel the blue, green, red and alpha layout of kBgraMasks,
+  // with every row cleared (fully transparent); the format is then pfCustom.
+  void SetBgraLayout();
 
   // Takes the palette over; nullptr means no palette.
   void SetPalette(std::unique_ptr<TPalette> palette);
@@ -124,6 +136,7 @@ class TBitmap {
  private:
   std::shared_ptr<BitmapStorage> storage_;
   BitmapStorage& OwnStorage();  // gives this bitmap storage of its own before a change
+  QavStatus ChangeLayout(int bitsPerPixel, bool device, bool hasMasks, const TColorMasks& masks);
   // Replaces the storage by one of the given size, keeping layout, palette and the rows and
   // columns that old and new size have in common.
   QavStatus Resize(int width, int height);

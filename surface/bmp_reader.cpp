@@ -8,6 +8,7 @@
 #include "base/byte_cursor.h"
 #include "base/limits.h"
 #include "surface/bmp_rle.h"
+#include "surface/pixel_colours.h"
 
 namespace {
 
@@ -82,11 +83,13 @@ void ParseCoreHeader(const uint8_t* info, Header& h) {
   h.tableEntryBytes = 3;
 }
 
-void ParseMasks(const uint8_t* masks, Header& h) {
+// The red, green and blue masks, and the alpha mask after them when the file has one.
+void ParseMasks(const uint8_t* masks, bool withAlpha, Header& h) {
   h.hasMasks = true;
   h.masks.red = LoadLe32(masks);
   h.masks.green = LoadLe32(masks + 4);
   h.masks.blue = LoadLe32(masks + 8);
+  h.masks.alpha = withAlpha ? LoadLe32(masks + 12) : 0;
 }
 
 void ParseInfoHeader(const uint8_t* info, Header& h) {
@@ -101,7 +104,7 @@ void ParseInfoHeader(const uint8_t* info, Header& h) {
   h.coloursUsed = LoadLe32(info + 32);
   const bool bitFields = h.compression == kBitFields || h.compression == kAlphaBitFields;
   if (bitFields && h.headerBytes >= kV2HeaderBytes)
-    ParseMasks(info + 40, h);
+    ParseMasks(info + 40, h.headerBytes >= kV3HeaderBytes, h);
 }
 
 bool IsKnownDepth(int bitsPerPixel) {
@@ -176,12 +179,13 @@ QavStatus ReadHeaders(ByteCursor& in, Header* header) {
   else
     ParseInfoHeader(info, h);
   QAV_RETURN_IF_FAILED(CheckLayout(h));
-  // A 40-byte header keeps its masks right behind it (four with alpha, which we do not use).
+  // A 40-byte header keeps its masks right behind it, four when the fourth is alpha's.
   if (!h.hasMasks && (h.compression == kBitFields || h.compression == kAlphaBitFields)) {
-    const uint8_t* masks = in.Take(h.compression == kAlphaBitFields ? 16 : 12);
+    const bool withAlpha = h.compression == kAlphaBitFields;
+    const uint8_t* masks = in.Take(withAlpha ? 16 : 12);
     if (masks == nullptr)
       return QavStatus(QavCode::BmpEndsInside, "the colour masks");
-    ParseMasks(masks, h);
+    ParseMasks(masks, withAlpha, h);
   }
   h.tableStart = in.Position();
   if (h.pixelOffset < h.tableStart || h.pixelOffset > in.Size())
@@ -324,6 +328,22 @@ void TurnRowsInPlace(uint8_t* block, const Header& h, size_t rowBytes) {
   }
 }
 
+// Some writers give a file an alpha mask but leave every alpha field 0; taken at its word,
+// such a picture shows nothing at all. As browsers do, it is shown opaque: the mask is dropped
+// unless at least one pixel has an opacity above 0.
+void DropAlphaThatHidesEverything(BitmapStorage& s) {
+  if (s.masks.alpha == 0)
+    return;
+  for (int y = 0; y < s.height; ++y) {
+    const uint8_t* row = s.rows + static_cast<size_t>(y) * static_cast<size_t>(s.bytesPerRow);
+    for (int x = 0; x < s.width; ++x) {
+      if ((MaskedPixelValue(row, x, s.bitsPerPixel) & s.masks.alpha) != 0)
+        return;
+    }
+  }
+  s.masks.alpha = 0;
+}
+
 }  // namespace
 
 QavStatus ReadBmp(std::span<const uint8_t> bytes, std::shared_ptr<BitmapStorage>* storage) {
@@ -334,6 +354,7 @@ QavStatus ReadBmp(std::span<const uint8_t> bytes, std::shared_ptr<BitmapStorage>
     QAV_RETURN_IF_FAILED(ReadRunLengthRows(bytes, h, *s));
   else
     CopyUncompressedRows(bytes, h, *s);
+  DropAlphaThatHidesEverything(*s);
   *storage = std::move(s);
   return QavStatus::Ok();
 }
@@ -348,6 +369,7 @@ QavStatus ReadBmpTakingBlock(FileBytes file, std::shared_ptr<BitmapStorage>* sto
   s->bytesPerRow = static_cast<int>(FileRowBytes(h));
   TurnRowsInPlace(file.data.get(), h, static_cast<size_t>(s->bytesPerRow));
   s->AdoptRows(std::move(file.data));
+  DropAlphaThatHidesEverything(*s);
   *storage = std::move(s);
   return QavStatus::Ok();
 }

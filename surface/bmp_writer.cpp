@@ -7,9 +7,12 @@ namespace {
 constexpr uint32_t kFileHeaderBytes = 14;
 constexpr uint32_t kCoreHeaderBytes = 12;
 constexpr uint32_t kInfoHeaderBytes = 40;
+// The 108-byte (version 4) header, the first whose masks include alpha's that readers know.
+constexpr uint32_t kV4HeaderBytes = 108;
 constexpr uint32_t kMaskBytes = 12;
 constexpr uint32_t kRgb = 0;
 constexpr uint32_t kBitFields = 3;
+constexpr uint32_t kSrgbColourSpace = 0x73524742;  // "sRGB"
 
 // Appends little-endian values to the buffer of the file's headers and colour table.
 class ByteWriter {
@@ -55,11 +58,14 @@ QavStatus WriteBmp(const BitmapStorage& s, const BmpPieceSink& sink) {
   if (s.width == 0 || s.height == 0)
     return QavStatus::Ok();
   const bool core = UsesCoreHeader(s);
+  // Alpha's mask goes inside a version 4 header; the other masks follow a 40-byte one.
+  const bool alpha = s.hasMasks && s.masks.alpha != 0;
   const std::vector<PALETTEENTRY> table = TableEntries(s);
   const uint32_t entryBytes = core ? 3 : 4;
-  const uint32_t maskBytes = s.hasMasks ? kMaskBytes : 0;
-  const uint32_t pixelOffset = kFileHeaderBytes + (core ? kCoreHeaderBytes : kInfoHeaderBytes) +
-                               maskBytes + static_cast<uint32_t>(table.size()) * entryBytes;
+  const uint32_t headerBytes = core ? kCoreHeaderBytes : alpha ? kV4HeaderBytes : kInfoHeaderBytes;
+  const uint32_t maskBytes = s.hasMasks && !alpha ? kMaskBytes : 0;
+  const uint32_t pixelOffset =
+      kFileHeaderBytes + headerBytes + maskBytes + static_cast<uint32_t>(table.size()) * entryBytes;
   // Within the image limits the rows stay far below 4 GiB, so the total fits 32 bits.
   const auto rowBlock = static_cast<uint32_t>(s.RowBlockBytes());
   std::vector<uint8_t> head;
@@ -78,7 +84,7 @@ QavStatus WriteBmp(const BitmapStorage& s, const BmpPieceSink& sink) {
     out.U16(1);  // planes
     out.U16(static_cast<uint32_t>(s.bitsPerPixel));
   } else {
-    out.U32(kInfoHeaderBytes);
+    out.U32(headerBytes);
     out.U32(static_cast<uint32_t>(s.width));
     out.U32(static_cast<uint32_t>(s.height));  // positive: rows stored bottom-up
     out.U16(1);
@@ -93,6 +99,13 @@ QavStatus WriteBmp(const BitmapStorage& s, const BmpPieceSink& sink) {
       out.U32(s.masks.red);
       out.U32(s.masks.green);
       out.U32(s.masks.blue);
+    }
+    if (alpha) {
+      out.U32(s.masks.alpha);
+      out.U32(kSrgbColourSpace);
+      // The end points and gamma curves, which the sRGB colour space leaves unused.
+      for (int field = 0; field < 12; ++field)
+        out.U32(0);
     }
   }
   for (const PALETTEENTRY& entry : table) {

@@ -50,31 +50,24 @@ void ConvertIndexedRow(const TBitmap& bitmap, const uint8_t* row, uint32_t* colo
   }
 }
 
-void ConvertMaskedRow(const TBitmap& bitmap, const uint8_t* row, uint32_t* colours) {
+// With keepAlpha false every pixel is opaque, whatever the masks say.
+void ConvertMaskedRow(const TBitmap& bitmap, const uint8_t* row, bool keepAlpha,
+                      uint32_t* colours) {
   const TColorMasks masks =
       bitmap.HasColorMasks() ? bitmap.GetColorMasks() : ImpliedMasks(bitmap.BitsPerPixel());
   const MaskField red(masks.red), green(masks.green), blue(masks.blue);
-  const bool wide = bitmap.BitsPerPixel() == 32;
+  const bool alphaShown = keepAlpha && masks.alpha != 0;
+  const MaskField alpha(alphaShown ? masks.alpha : 0);
+  const int bits = bitmap.BitsPerPixel();
   for (int x = 0; x < bitmap.GetWidth(); ++x) {
-    const uint8_t* p = row + x * (wide ? 4 : 2);
-    uint32_t pixel = static_cast<uint32_t>(p[0] | p[1] << 8);
-    if (wide)
-      pixel |= static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    const uint32_t pixel = MaskedPixelValue(row, x, bits);
     colours[x] = Xrgb(red.Scale(pixel), green.Scale(pixel), blue.Scale(pixel));
+    if (alphaShown)
+      colours[x] = (colours[x] & ~kOpaque) | alpha.Scale(pixel) << 24;
   }
 }
 
-}  // namespace
-
-unsigned PaletteIndexInRow(const uint8_t* row, int x, int bitsPerPixel) {
-  const int perByte = 8 / bitsPerPixel;
-  const unsigned valueMask = (1u << bitsPerPixel) - 1;
-  // The leftmost pixel of a byte sits in its most significant bits.
-  const int shift = 8 - bitsPerPixel * (x % perByte + 1);
-  return row[x / perByte] >> shift & valueMask;
-}
-
-void ConvertRowToXrgb32(const TBitmap& bitmap, int row, uint32_t* colours) {
+void ConvertRow(const TBitmap& bitmap, int row, bool keepAlpha, uint32_t* colours) {
   const uint8_t* pixels = bitmap.RowData(row);
   switch (bitmap.BitsPerPixel()) {
     case 1:
@@ -89,9 +82,27 @@ void ConvertRowToXrgb32(const TBitmap& bitmap, int row, uint32_t* colours) {
       }
       break;
     default:
-      ConvertMaskedRow(bitmap, pixels, colours);
+      ConvertMaskedRow(bitmap, pixels, keepAlpha, colours);
       break;
   }
+}
+
+}  // namespace
+
+unsigned PaletteIndexInRow(const uint8_t* row, int x, int bitsPerPixel) {
+  const int perByte = 8 / bitsPerPixel;
+  const unsigned valueMask = (1u << bitsPerPixel) - 1;
+  // The leftmost pixel of a byte sits in its most significant bits.
+  const int shift = 8 - bitsPerPixel * (x % perByte + 1);
+  return row[x / perByte] >> shift & valueMask;
+}
+
+void ConvertRowToXrgb32(const TBitmap& bitmap, int row, uint32_t* colours) {
+  ConvertRow(bitmap, row, false, colours);
+}
+
+void ConvertRowToArgb32(const TBitmap& bitmap, int row, uint32_t* colours) {
+  ConvertRow(bitmap, row, true, colours);
 }
 
 void PackOneBitRow(const uint8_t* indices, int width, uint8_t* row) {

@@ -59,7 +59,8 @@ spng_ihdr HeaderOf(const TBitmap& bitmap) {
     header.color_type = SPNG_COLOR_TYPE_INDEXED;
   } else {
     header.bit_depth = 8;
-    header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
+    header.color_type =
+        bitmap.HasAlpha() ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA : SPNG_COLOR_TYPE_TRUECOLOR;
   }
   return header;
 }
@@ -80,14 +81,15 @@ spng_plte PaletteOf(const TBitmap& bitmap) {
 
 // Turns bitmap rows into PNG rows: indexed rows keep their packing (both formats put the
 // leftmost pixel in the most significant bits); every other layout goes through the bitmap's
-// own colours into red, green, blue bytes.
+// own colours into red, green, blue bytes, and alpha after them where the bitmap has it.
 class PngRowMaker {
  public:
   explicit PngRowMaker(const TBitmap& bitmap)
       : bitmap_(bitmap),
         palette_(IsPalettePicture(bitmap)),
+        alpha_(bitmap.HasAlpha()),
         row_(palette_ ? PackedRowBytes(bitmap.GetWidth(), bitmap.BitsPerPixel())
-                      : static_cast<size_t>(bitmap.GetWidth()) * 3),
+                      : static_cast<size_t>(bitmap.GetWidth()) * (alpha_ ? 4 : 3)),
         colours_(palette_ ? 0 : static_cast<size_t>(bitmap.GetWidth())) {}
 
   const std::vector<uint8_t>& Make(int row) {
@@ -110,17 +112,20 @@ class PngRowMaker {
   }
 
   void PackColourRow(int row) {
-    ConvertRowToXrgb32(bitmap_, row, colours_.data());
+    ConvertRowToArgb32(bitmap_, row, colours_.data());
     uint8_t* out = row_.data();
     for (const uint32_t colour : colours_) {
       *out++ = static_cast<uint8_t>(colour >> 16);
       *out++ = static_cast<uint8_t>(colour >> 8);
       *out++ = static_cast<uint8_t>(colour);
+      if (alpha_)
+        *out++ = static_cast<uint8_t>(colour >> 24);
     }
   }
 
   const TBitmap& bitmap_;
   const bool palette_;
+  const bool alpha_;
   std::vector<uint8_t> row_;
   std::vector<uint32_t> colours_;
 };

@@ -13,12 +13,13 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/viewer/image_folder.h"
 #include "app/viewer/open_command.h"
+#include "app/viewer/private_folder.h"
 #include "app/viewer/save_command.h"
 #include "app/viewer/viewer_state.h"
 #include "base/atomic_file.h"
 #include "formats/file_kind.h"
-#include "surface/png_writer.h"
 #include "tools/qavconv_qav.h"
 
 namespace {
@@ -50,84 +51,53 @@ class TInterruptKeeper : public TTemporaryFileKeeper {
   std::map<std::string, std::unique_ptr<TRemovedOnInterrupt>> entries_;
 };
 
-void WriteOutput(const TBitmap* picture, const std::string& outputPath, OutputFormat format) {
-  if (picture == nullptr)
-    throw ENoPictureToSave();
-  TInterruptKeeper keeper;
-  TAtomicFile output(outputPath, &keeper);
-  QavStatus status = output.Open();
-  if (!status.IsOk())
-    ThrowWriteFault(outputPath, status);
-  if (format == OutputFormat::Png) {
-    status = WritePngToDescriptor(*picture, output.Descriptor());
-    if (!status.IsOk())
-      throw EPngWriteError(outputPath, QavSentence(status));
-  } else {
-    status = picture->WriteBitmapFile(output);
-  }
-  if (status.IsOk())
-    status = output.Commit();
-  if (!status.IsOk())
-    ThrowWriteFault(outputPath, status);
-}
-
 }  // namespace
 
-OutputFormat OutputFormatForName(const std::string& outputPath) {
-  return EndsWithPngInAnyCase(outputPath) ? OutputFormat::Png : OutputFormat::Bmp;
+TSaveFormat OutputFormatForName(const std::string& outputPath) {
+  return EndsWithPngInAnyCase(outputPath) ? TSaveFormat::Png : TSaveFormat::WindowsBitmap;
 }
 
 THandOverFolder::~THandOverFolder() {
-  if (!path_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
+  if (!path_.empty())
+    RemovePrivateFolder(path_);
 }
 
 const std::string& THandOverFolder::Path() {
   if (path_.empty()) {
-    std::error_code error;
-    std::string pattern = std::filesystem::temp_directory_path(error).string();
-    pattern = (error ? std::string("/tmp") : pattern) + "/qavconv-XXXXXX";
     int failure = 0;
-    removedOnInterrupt_ =
-        std::make_unique<TRemovedOnInterrupt>(TRemovedOnInterrupt::Kind::HandOverFolder, [&] {
-          if (mkdtemp(pattern.data()) != nullptr)
-            return pattern;
-          failure = errno;
-          return std::string();
-        });
+    removedOnInterrupt_ = std::make_unique<TRemovedOnInterrupt>(
+        TRemovedOnInterrupt::Kind::HandOverFolder,
+        [&failure] { return MakePrivateFolder({}, "qavconv-", &failure); });
     if (removedOnInterrupt_->Path().empty())
-      throw EFCreateError(pattern, "The folder for the GIF converter's files cannot be made: " +
-                                       std::string(std::strerror(failure)) + ".");
-    path_ = pattern;
+      throw EFCreateError("qavconv-XXXXXX",
+                          "The folder for the GIF converter's files cannot be made: " +
+                              std::string(std::strerror(failure)) + ".");
+    path_ = removedOnInterrupt_->Path();
   }
   return path_;
 }
 
-EUnknownFileKind::EUnknownFileKind(const std::string& fileName)
-    : Exception("Cannot open file " + fileName,
-                "Its name says no kind of picture: it holds none of \".qav\", \".QAV\", "
-                "\".gif\", \".GIF\", \".bmp\" and \".BMP\".") {}
-
-void ConvertFile(const std::string& input, const std::string& output, OutputFormat format,
+void ConvertFile(const std::string& input, const std::string& output, TSaveFormat format,
                  const ConversionOptions& options, THandOverFolder& handOver) {
-  const int kind = FileKindFromName(input);
+  TViewerState state;
+  state.ConverterPath = options.converterPath;
+  // The kind the viewer's Open would find.
+  const int kind = KindOfFile(input);
   if (kind == fkQAV) {
     // A re-decode with N passes is the decode with N passes: both start from the grey start.
     const int passes = options.reiterate ? options.iterations : 0;
     const std::unique_ptr<TBitmap> picture =
         ReadQavThroughLibrary(input, passes, static_cast<int>(options.decodeThreads));
-    WriteOutput(picture.get(), output, format);
-    return;
+    state.Picture.AssignBitmap(*picture);
+    state.CurrentBitmap = &state.Picture.GetBitmap();
+  } else {
+    // A GIF file of any name converts in private.
+    if (kind == fkGIF)
+      state.HandOverFolder = handOver.Path();
+    OpenImageFile(state, input);
   }
-  TViewerState state;
-  state.ConverterPath = options.converterPath;
-  if (kind == fkGIF)
-    state.HandOverFolder = handOver.Path();
-  if (!OpenImageFile(state, input))
-    throw EUnknownFileKind(input);
-  WriteOutput(state.CurrentBitmap, output, format);
+  TInterruptKeeper keeper;
+  SaveImageFile(state, output, format, &keeper);
 }
 
 std::string OneLineMessage(const std::string& input, const std::string& message,

@@ -9,12 +9,11 @@
 
 #include "app/viewer/graphic_errors.h"
 #include "app/viewer/reiterate.h"
+#include "app/viewer/save_command.h"
 #include "tools/interrupt_cleanup.h"
 
-enum class OutputFormat { Bmp, Png };
-
 // PNG for a name ending in ".png" in any case, a Windows bitmap for every other name.
-OutputFormat OutputFormatForName(const std::string& outputPath);
+TSaveFormat OutputFormatForName(const std::string& outputPath);
 
 struct ConversionOptions {
   bool reiterate = false;
@@ -23,9 +22,9 @@ struct ConversionOptions {
   unsigned decodeThreads = 1;  // the threads a QAV file's decode may use
 };
 
-// The folder where one worker hands GIF files to the converter: private, so that conversions
-// running at once never share the converter's fixed file names. Made on first use under the
-// system's temporary folder and removed, with what is in it, with the object.
+// The folder in which one worker's GIF conversions make their private folders: made on first
+// use under the system's temporary folder and removed, with what is in it, with the object or
+// when the run is interrupted.
 class THandOverFolder {
  public:
   THandOverFolder() = default;
@@ -40,14 +39,8 @@ class THandOverFolder {
   std::unique_ptr<TRemovedOnInterrupt> removedOnInterrupt_;
 };
 
-// A file whose name matches no kind of picture: "Cannot open file %s" with the reason.
-class EUnknownFileKind : public Exception {
- public:
-  explicit EUnknownFileKind(const std::string& fileName);
-};
-
 // Converts one file; raises the viewer's errors (Exception) when it cannot.
-void ConvertFile(const std::string& input, const std::string& output, OutputFormat format,
+void ConvertFile(const std::string& input, const std::string& output, TSaveFormat format,
                  const ConversionOptions& options, THandOverFolder& handOver);
 
 // The whole error on one line, naming the input file even where the message does not.

@@ -26,7 +26,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string CommandLineHelp() {
   return "usage: qavshow [FILE...]\n"
-         "Shows QAV images, Windows bitmaps and GIF images.\n"
+         "Shows QAV images, Windows bitmaps, GIF images and the pictures Qt reads.\n"
          "\n"
          "The first FILE is opened as File > Open opens it; Go > Next Image and\n"
          "Previous Image (Page Down, Page Up) walk the FILEs given. With a single\n"
@@ -41,6 +41,11 @@ std::string CommandLineHelp() {
          "  Ctrl+O open, Ctrl+S save, Ctrl+Q exit, F5 reload, Ctrl+R reiterate,\n"
          "  Ctrl+Shift+R watch the decode (Space pauses, Esc stops),\n"
          "  Ctrl++ / Ctrl+- zoom in / out, Ctrl+0 actual size, Ctrl+F fit to window,\n"
-         "  Ctrl+wheel zoom about the pointer,\n"
-         "  Page Down / Page Up next / previous image, Home / End first / last image.\n";
+         "  Ctrl+wheel zoom about the pointer, F11 or a double click full screen,\n"
+         "  arrow keys and a left-button drag move a zoomed view,\n"
+         "  Page Down / Page Up next / previous image (move an enlarged view),\n"
+         "  Home / End first / last image,\n"
+         "  Ctrl+C / Ctrl+V copy / paste, ] / [ rotate right / left, H / V flip,\n"
+         "  Delete move to the trash,\n"
+         "  Space play / pause an animation, . / , next / previous frame.\n";
 }

@@ -1,99 +1,45 @@
 #include "app/viewer/gif_bridge.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <span>
+#include <system_error>
 #include <string_view>
+#include <vector>
 
+#include "app/viewer/private_folder.h"
 #include "app/viewer/process_runner.h"
+#include "base/atomic_file.h"
 #include "base/limits.h"
 #include "base/regular_file.h"
 #include "base/status.h"
+#include "gif/gif_frame_hand_over.h"
 
 EGifConversionError::EGifConversionError(const std::string& gifFileName, std::string reason)
     : Exception("Cannot convert GIF file " + gifFileName, std::move(reason)) {}
 
 namespace {
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) {
-      close(fd_);
-    }
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  // Closes now and tells whether the close succeeded (a late write error shows here).
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-std::string ErrnoText() {
-  return std::strerror(errno);
-}
-
-// A hand-over name in its folder; a bare name (the working directory) when there is none.
 std::string HandOverPath(const std::string& folder, const char* name) {
-  return folder.empty() ? std::string(name) : folder + "/" + name;
+  return folder + "/" + name;
 }
 
-// Opening the hand-over file itself would cut it to zero bytes before it is read, so that
-// case is refused as a file that cannot be created.
-void RefuseCopyOntoItself(const std::string& gifFileName, const std::string& handOverGif) {
-  struct stat sourceInfo {};
-  struct stat handOverInfo {};
-  if (stat(gifFileName.c_str(), &sourceInfo) == 0 &&
-      stat(handOverGif.c_str(), &handOverInfo) == 0 && sourceInfo.st_dev == handOverInfo.st_dev &&
-      sourceInfo.st_ino == handOverInfo.st_ino) {
-    throw EFCreateError(kGifHandOverName, "the chosen file is the hand-over file itself");
-  }
+void WriteHandOverFile(std::span<const uint8_t> gif, const std::string& handOverGif) {
+  const QavStatus written = WriteFileAtomically(handOverGif, gif.data(), gif.size());
+  if (!written.IsOk())
+    ThrowWriteFault(handOverGif, written);
 }
 
-void WriteAll(const FileDescriptor& destination, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(destination.Get(), data, size);
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      throw EFCreateError(kGifHandOverName, ErrnoText());
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-}
-
-// The user's file is read whole first, as a regular file of at most the largest size any
-// reader takes: a name that leads to a device or a pipe can neither stall the copy nor make it
-// write without end.
-void CopyToHandOverFile(const std::string& gifFileName, const std::string& handOverGif) {
-  FileBytes gif;
-  const QavStatus read = ReadRegularFile(gifFileName, kMaxImageFileBytes, &gif);
-  if (!read.IsOk())
-    throw EFOpenError(gifFileName, QavSentence(read));
-  RefuseCopyOntoItself(gifFileName, handOverGif);
-  FileDescriptor destination(
-      open(handOverGif.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (!destination.Valid()) {
-    throw EFCreateError(kGifHandOverName, ErrnoText());
-  }
-  WriteAll(destination, reinterpret_cast<const char*>(gif.data.get()), gif.size);
-  if (!destination.Close()) {
-    throw EFCreateError(kGifHandOverName, ErrnoText());
-  }
+// The list of frames, when the converter wrote one that reads as such.
+bool ReadFrameList(const std::string& folder, GifFrameList* list) {
+  FileBytes text;
+  // A list of the most frames at their longest delays is far below this.
+  constexpr uint64_t kLargestList = uint64_t{1} << 20;
+  if (!ReadRegularFile(HandOverPath(folder, kFrameListName), kLargestList, &text).IsOk())
+    return false;
+  return ParseFrameList({reinterpret_cast<const char*>(text.data.get()), text.size}, list);
 }
 
 // The converter's last non-empty line of stderr: its one-line reason, without the prefixes
@@ -160,15 +106,72 @@ std::string ConverterForThisProgram() {
 }
 
 void ConvertGifThroughPicconv(const std::string& gifFileName, const std::string& converterPath,
-                              TBitmap& target, const std::string& handOverFolder) {
-  CopyToHandOverFile(gifFileName, HandOverPath(handOverFolder, kGifHandOverName));
+                              TBitmap& target, TGifFrames* frames,
+                              const std::string& handOverParent) {
+  // The user's file is read whole first, as a regular file of at most the largest size any
+  // reader takes: a name that leads to a device or a pipe can neither stall the copy nor make
+  // it write without end.
+  FileBytes gif;
+  const QavStatus read = ReadRegularFile(gifFileName, kMaxImageFileBytes, &gif);
+  if (!read.IsOk())
+    throw EFOpenError(gifFileName, QavSentence(read));
+  ConvertGifBytesThroughPicconv(gif.Span(), gifFileName, converterPath, target, frames,
+                                handOverParent);
+}
+
+void ConvertGifBytesThroughPicconv(std::span<const uint8_t> gif, const std::string& gifFileName,
+                                   const std::string& converterPath, TBitmap& target,
+                                   TGifFrames* frames, const std::string& handOverParent) {
+  const TPrivateFolder folder(handOverParent, "qavshow-gif-");
+  if (folder.Path().empty()) {
+    throw EGifConversionError(gifFileName, "The folder for the converter's files cannot be made: " +
+                                               folder.Error() + ".");
+  }
+  WriteHandOverFile(gif, HandOverPath(folder.Path(), kGifHandOverName));
   if (converterPath.empty()) {
     throw EGifConversionError(gifFileName, "the folder of the running program is not known");
   }
-  const ProcessOutcome outcome = RunProgramAndWait(converterPath, handOverFolder);
+  const std::vector<std::string> arguments =
+      frames != nullptr ? std::vector<std::string>{"--frames"} : std::vector<std::string>{};
+  const ProcessOutcome outcome = RunProgramAndWait(converterPath, folder.Path(), arguments);
   if (!outcome.Succeeded()) {
     throw EGifConversionError(gifFileName, FailureReason(converterPath, outcome));
   }
-  const std::string handOverBitmap = HandOverPath(handOverFolder, kBitmapHandOverName);
-  RaiseIfBitmapFault(handOverBitmap, target.LoadFromBitmapFile(handOverBitmap));
+  const std::string handOverBitmap = HandOverPath(folder.Path(), kBitmapHandOverName);
+  TBitmap still;
+  RaiseIfBitmapFault(handOverBitmap, still.LoadFromBitmapFile(handOverBitmap));
+  if (frames != nullptr)
+    LoadHandedFrames(folder.Path(), still, kFrameMemoryBudget, frames);
+  target.ShareStorageOf(still);
+}
+
+// Each file is removed once it is read, so that a frame is on disk and in memory at once no
+// longer than needed.
+void LoadHandedFrames(const std::string& folder, const TBitmap& still, uint64_t memoryBudget,
+                      TGifFrames* frames) {
+  *frames = TGifFrames();
+  GifFrameList list;
+  if (!ReadFrameList(folder, &list))
+    return;
+  uint64_t memory = 0;
+  TGifFrames loaded;
+  for (size_t i = 0; i < list.delays.size(); ++i) {
+    const std::string path = HandOverPath(folder, FrameFileName(static_cast<int>(i) + 1).c_str());
+    auto bitmap = std::make_unique<TBitmap>();
+    const bool sound = bitmap->LoadFromBitmapFile(path).IsOk() &&
+                       bitmap->GetWidth() == still.GetWidth() &&
+                       bitmap->GetHeight() == still.GetHeight();
+    std::error_code gone;
+    std::filesystem::remove(path, gone);
+    memory += sound ? FrameMemoryBytes(*bitmap) : 0;
+    if (!sound || memory > memoryBudget)
+      break;
+    loaded.Bitmaps.push_back(std::move(bitmap));
+    loaded.Delays.push_back(list.delays[i]);
+  }
+  if (loaded.Count() < 2)
+    return;
+  loaded.LoopCount = list.loopCount;
+  loaded.ImageCount = list.imageCount;
+  *frames = std::move(loaded);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "formats/file_kind.h"
@@ -51,12 +52,23 @@ int CompareNaturally(const std::string& left, const std::string& right) {
 
 }  // namespace
 
+int KindOfFile(const std::string& path) {
+  std::vector<uint8_t> head(kKindSignatureBytes);
+  std::ifstream file(path, std::ios::binary);
+  if (!file)
+    return fkNone;
+  file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+  return ChooseFileKind(head, path);
+}
+
 bool NaturalLess(const std::string& left, const std::string& right) {
   const int order = CompareNaturally(left, right);
   return order != 0 ? order < 0 : left < right;
 }
 
-std::vector<std::string> RecognisedFilesInFolder(const std::string& folder) {
+std::vector<std::string> ShowableFilesInFolder(const std::string& folder,
+                                               const TOtherPictureTest& otherPicture) {
   namespace fs = std::filesystem;
   std::vector<std::string> names;
   std::error_code error;
@@ -65,9 +77,9 @@ std::vector<std::string> RecognisedFilesInFolder(const std::string& folder) {
     std::error_code typeError;
     if (!entries->is_regular_file(typeError))
       continue;
-    const std::string name = entries->path().filename().string();
-    if (FileKindFromName((fs::path(folder) / name).string()) != fkNone)
-      names.push_back(name);
+    const std::string path = entries->path().string();
+    if (KindOfFile(path) != fkNone || (otherPicture && otherPicture(path)))
+      names.push_back(entries->path().filename().string());
   }
   std::sort(names.begin(), names.end(), NaturalLess);
   std::vector<std::string> paths;
@@ -75,6 +87,17 @@ std::vector<std::string> RecognisedFilesInFolder(const std::string& folder) {
   for (const std::string& name : names)
     paths.push_back((fs::path(folder) / name).string());
   return paths;
+}
+
+const std::vector<std::string>& TFolderPictures::In(const std::string& folder) {
+  std::error_code error;
+  const auto modified = std::filesystem::last_write_time(folder, error);
+  if (error || folder != folder_ || modified != modified_) {
+    files_ = ShowableFilesInFolder(folder, otherPicture_);
+    folder_ = folder;
+    modified_ = error ? std::filesystem::file_time_type() : modified;
+  }
+  return files_;
 }
 
 std::optional<std::string> StepThrough(const std::vector<std::string>& list,

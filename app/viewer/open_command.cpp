@@ -1,5 +1,7 @@
 #include "app/viewer/open_command.h"
 
+#include <algorithm>
+
 #include "app/viewer/gif_bridge.h"
 #include "base/limits.h"
 #include "base/regular_file.h"
@@ -26,18 +28,43 @@ QavDecodeOptions WindowDecodeOptions(TWorkerPool* workers) {
 
 void ReleasePreviousImage(TViewerState& state) {
   state.Picture.AssignBitmap(state.BlankBitmap);
-  // The bitmap CurrentBitmap named went with the picture's old bitmap.
+  // The bitmap CurrentBitmap named went with the picture's old bitmap, or goes with the
+  // animation.
   state.CurrentBitmap = nullptr;
   state.CurrentQAV.reset();
+  state.CurrentAnimation.reset();
+}
+
+void ShowRecordPicture(TViewerState& state) {
+  if (!state.CurrentQAV || state.Picture.GetBitmap().SharesStorageWith(*state.CurrentQAV->bitmap))
+    return;
+  state.Picture.AssignBitmap(*state.CurrentQAV->bitmap);
+  state.CurrentBitmap = &state.Picture.GetBitmap();
+}
+
+void ShowOpenedPicture(TViewerState& state, TViewerState& opened) {
+  ReleasePreviousImage(state);
+  state.FileKind = opened.FileKind;
+  state.CurrentQAV = std::move(opened.CurrentQAV);
+  state.CurrentAnimation = std::move(opened.CurrentAnimation);
+  state.Picture.AssignBitmap(opened.Picture.GetBitmap());
+  state.CurrentBitmap =
+      state.CurrentAnimation ? &state.CurrentAnimation->Still : &state.Picture.GetBitmap();
+  ReleasePreviousImage(opened);
 }
 
 namespace {
 
-void OpenQAVFile(TViewerState& state, const std::string& path) {
-  // The record is current before the file is read, whatever the reader does.
+// The record is current before its file is decoded, whatever the reader then does.
+TQAV& StartQAVRecord(TViewerState& state) {
   state.CurrentQAV = std::make_unique<TQAV>();
-  const QavStatus status = ReadQAVFileChecked(state.CurrentQAV.get(), path, state.DecodeOptions);
-  state.Picture.AssignBitmap(*state.CurrentQAV->bitmap);
+  return *state.CurrentQAV;
+}
+
+void OpenQAVBytes(TViewerState& state, const std::string& path, std::span<const uint8_t> bytes) {
+  TQAV& record = StartQAVRecord(state);
+  const QavStatus status = ReadQAVBytes(&record, bytes, state.DecodeOptions);
+  state.Picture.AssignBitmap(*record.bitmap);
   // A file that is not shown leaves nothing to save: Save then says so instead of writing the
   // empty bitmap over the user's file.
   if (!status.IsOk())
@@ -45,38 +72,89 @@ void OpenQAVFile(TViewerState& state, const std::string& path) {
   state.CurrentBitmap = &state.Picture.GetBitmap();
 }
 
-void OpenGifFile(TViewerState& state, const std::string& path) {
+// The picture shows the still until the frames are played; an animation keeps the still for
+// Save and Properties, since playing gives the picture a frame at a time.
+void OpenGifBytes(TViewerState& state, const std::string& path, std::span<const uint8_t> bytes) {
   TBitmap& target = state.Picture.GetBitmap();
-  ConvertGifThroughPicconv(path, state.ConverterPath, target, state.HandOverFolder);
+  TGifFrames frames;
+  ConvertGifBytesThroughPicconv(bytes, path, state.ConverterPath, target,
+                                state.PlaysAnimations ? &frames : nullptr, state.HandOverFolder);
+  state.Picture.Changed();
+  state.CurrentBitmap = &target;
+  if (frames.Count() < 2)
+    return;
+  state.CurrentAnimation = std::make_unique<TGifAnimation>();
+  state.CurrentAnimation->Still.ShareStorageOf(target);
+  state.CurrentAnimation->Frames = std::move(frames);
+  state.CurrentBitmap = &state.CurrentAnimation->Still;
+}
+
+// The file's block becomes the picture's rows where its layout allows: a large picture is
+// never held twice.
+void OpenBitmapFile(TViewerState& state, const std::string& path, FileBytes file) {
+  TBitmap& target = state.Picture.GetBitmap();
+  RaiseIfBitmapFault(path, target.TakeBitmapFile(std::move(file)));
   state.Picture.Changed();
   state.CurrentBitmap = &target;
 }
 
-// The file is read here rather than by the bitmap surface, so that a name that cannot be read
-// is told of in the same sentences as a QAV or GIF file.
-void OpenBitmapFile(TViewerState& state, const std::string& path) {
+// Why a file that is no QAV file, Windows bitmap or GIF image is not shown.
+std::string OtherPictureRefusal(int kind, bool readerTried, const std::string& readerReason) {
+  if (!readerReason.empty())
+    return "The picture cannot be read: " + readerReason + ".";
+  if (kind == fkOtherPicture && !readerTried)
+    return "It is a PNG, JPEG, WebP or TIFF picture, which this program does not read.";
+  if (readerTried)
+    return "It is neither a QAV file, a Windows bitmap nor a GIF image, and none of the "
+           "system's image readers knows it either.";
+  return "It is neither a QAV file, a Windows bitmap nor a GIF image.";
+}
+
+void OpenOtherPicture(TViewerState& state, const std::string& path,
+                      std::span<const uint8_t> bytes) {
   TBitmap& target = state.Picture.GetBitmap();
-  RaiseIfBitmapFault(path, target.LoadFromBitmapFile(path));
+  std::string reason;
+  const bool tried = static_cast<bool>(state.OtherPictureReader);
+  if (!tried || !state.OtherPictureReader(bytes, target, &reason))
+    throw ECannotShowFile(path, OtherPictureRefusal(state.FileKind, tried, reason));
   state.Picture.Changed();
   state.CurrentBitmap = &target;
 }
 
 }  // namespace
 
+ECannotShowFile::ECannotShowFile(const std::string& fileName, const std::string& sentence)
+    : EInvalidGraphic("Cannot show file " + fileName, sentence) {}
+
 bool OpenImageFile(TViewerState& state, const std::string& path) {
-  state.FileKind = FileKindFromName(path);
-  if (state.FileKind == fkNone)
-    return false;
+  // As in the original Open, nothing of the previous picture stays once a file is chosen; its
+  // memory is free before the new file is read.
   ReleasePreviousImage(state);
+  FileBytes file;
+  const QavStatus read = ReadRegularFile(path, kMaxImageFileBytes, &file);
+  if (!read.IsOk()) {
+    // Told as the loader the name points to would tell it.
+    state.FileKind = FileKindFromExtension(path);
+    if (state.FileKind == fkBitmap)
+      ThrowBitmapFault(path, read);
+    if (state.FileKind == fkQAV)
+      StartQAVRecord(state);
+    throw EFOpenError(path, QavSentence(read));
+  }
+  const std::span<const uint8_t> bytes = file.Span();
+  state.FileKind = ChooseFileKind(bytes.first(std::min(bytes.size(), kKindSignatureBytes)), path);
   switch (state.FileKind) {
     case fkQAV:
-      OpenQAVFile(state, path);
+      OpenQAVBytes(state, path, bytes);
       break;
     case fkGIF:
-      OpenGifFile(state, path);
+      OpenGifBytes(state, path, bytes);
+      break;
+    case fkBitmap:
+      OpenBitmapFile(state, path, std::move(file));
       break;
     default:
-      OpenBitmapFile(state, path);
+      OpenOtherPicture(state, path, bytes);
       break;
   }
   return true;

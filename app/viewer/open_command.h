@@ -1,6 +1,7 @@
 #pragma once
-// File > Open after the dialog: the name tests, the release of the previous image and the
-// loaders of the three kinds of file.
+// File > Open after the dialog: the release of the previous image, the one read of the file,
+// the choice of its loader by its content (its name only where the content shows no kind),
+// and the loaders.
 
 #include <string>
 
@@ -16,6 +17,13 @@ class EInvalidQAVFile : public EInvalidGraphic {
   EInvalidQAVFile(const std::string& fileName, const std::string& sentence);
 };
 
+// A file that is no QAV file, Windows bitmap or GIF image and that the front end's reader of
+// other pictures cannot read either: "Cannot show file %s", with the reason as the detail.
+class ECannotShowFile : public EInvalidGraphic {
+ public:
+  ECannotShowFile(const std::string& fileName, const std::string& sentence);
+};
+
 // Raises what a refused QAV file shows: EFOpenError "Cannot open file %s" for a file that
 // cannot be reached, EInvalidQAVFile otherwise; the detail is the status's sentence.
 [[noreturn]] void ThrowQavFault(const std::string& path, const QavStatus& status);
@@ -29,7 +37,19 @@ QavDecodeOptions WindowDecodeOptions(TWorkerPool* workers);
 // Gives the picture the blank bitmap and destroys the current QAV record with its arrays.
 void ReleasePreviousImage(TViewerState& state);
 
-// Opens the file named by a full path. Returns false, changing nothing, when the name matches
-// no kind of file. Errors of the loaders end the command where they arise: the previous image
-// is then already released, and for a QAV file the new record is already current.
+// Gives the picture the current QAV record's bitmap again, as the load does, when an edit
+// (a turn) left the picture with rows of its own: a re-decode writes into the record's bitmap
+// and must be seen. Nothing without a current record.
+void ShowRecordPicture(TViewerState& state);
+
+// Shows what another state opened (ahead, on another thread) as if Open had just read it here:
+// the previous image is released, and the opened record or animation, if any, and its picture
+// become current, sharing their rows as after a load. `opened` is left without them.
+void ShowOpenedPicture(TViewerState& state, TViewerState& opened);
+
+// Opens the file named by a full path: releases the previous image, reads the file once, and
+// hands its bytes to the loader its content calls for (FileKind), or to the state's
+// OtherPictureReader for any other picture. Returns true; a file that cannot be shown raises
+// the error that says why, with the previous image already released and, for a QAV file, its
+// new record already current.
 bool OpenImageFile(TViewerState& state, const std::string& path);

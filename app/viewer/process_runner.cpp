@@ -113,7 +113,8 @@ std::string BaseName(const std::string& path) {
 }  // namespace
 
 ProcessOutcome RunProgramAndWait(const std::string& programPath,
-                                 const std::string& workingDirectory) {
+                                 const std::string& workingDirectory,
+                                 const std::vector<std::string>& arguments) {
   ProcessOutcome outcome;
   PipeEnds errorPipe;
   if (!errorPipe.Valid()) {
@@ -126,12 +127,16 @@ ProcessOutcome RunProgramAndWait(const std::string& programPath,
   if (!workingDirectory.empty())
     posix_spawn_file_actions_addchdir_np(actions.Get(), workingDirectory.c_str());
 
-  std::string programName = BaseName(programPath);
-  char* argv[] = {programName.data(), nullptr};
+  std::vector<std::string> words = {BaseName(programPath)};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
   SpawnAttributes attributes;
   pid_t child = 0;
-  const int spawnError =
-      posix_spawn(&child, programPath.c_str(), actions.Get(), attributes.Get(), argv, environ);
+  const int spawnError = posix_spawn(&child, programPath.c_str(), actions.Get(), attributes.Get(),
+                                     argv.data(), environ);
   if (spawnError != 0) {
     outcome.startError = std::strerror(spawnError);
     return outcome;

@@ -2,6 +2,7 @@
 // Runs a program as a child process and waits for its end, without a time limit.
 
 #include <string>
+#include <vector>
 
 struct ProcessOutcome {
   bool started = false;    // false: the program could not be started (see startError)
@@ -14,8 +15,10 @@ struct ProcessOutcome {
   bool Succeeded() const { return started && exitedNormally && exitStatus == 0; }
 };
 
-// Starts programPath (no search along PATH, no shell) with its file name as the only
-// argument, in workingDirectory (empty: the caller's) and the caller's environment; stdin and
-// stdout are inherited, stderr is captured. Returns once the program has ended.
+// Starts programPath (no search along PATH, no shell) with its file name as its first
+// argument and `arguments` after it, in workingDirectory (empty: the caller's) and the
+// caller's environment; stdin and stdout are inherited, stderr is captured. Returns once the
+// program has ended.
 ProcessOutcome RunProgramAndWait(const std::string& programPath,
-                                 const std::string& workingDirectory = {});
+                                 const std::string& workingDirectory = {},
+                                 const std::vector<std::string>& arguments = {});

@@ -1,43 +1,48 @@
 #pragma once
-// The view's zoom: a power of two between 1/16 and 32, held as its exponent so that every step
-// is exact and a picture coordinate maps to whole screen pixels when enlarged.
+// The view's zoom: screen pixels per picture pixel, any scale between 1/256 and 32.
+//
+// Zoom In and Zoom Out step along the powers of the cube root of 2 (about 1.26 times a step):
+// three steps double the scale, so 100 %, 200 %, 50 % and every other power of two are steps
+// of their own, where each picture pixel covers whole screen pixels or whole blocks of picture
+// pixels meet in one screen pixel. From a scale between two steps (after Fit to Window) a step
+// goes to the nearest step in its direction.
 
 #include <string>
 
 class TZoom {
  public:
-  static constexpr int kSmallestExponent = -4;  // 1/16
-  static constexpr int kLargestExponent = 5;    // 32 times
+  static constexpr double kSmallestScale = 1.0 / 256;
+  static constexpr double kLargestScale = 32;
 
   TZoom() = default;
-  // The exponent is brought into the allowed steps.
-  static TZoom FromExponent(int exponent);
-  // The largest step that shows the whole picture in the view, but never above 1:1: a small
-  // picture stays at Actual Size.
+  // The scale is brought into the allowed range.
+  static TZoom FromScale(double scale);
+  // The largest scale that shows the whole picture in a view of the given size, enlarging a
+  // small picture as far as it reducing a large one.
   static TZoom ToFit(int pictureWidth, int pictureHeight, int viewWidth, int viewHeight);
 
-  int Exponent() const { return exponent_; }
-  bool Enlarges() const { return exponent_ > 0; }
-  bool Reduces() const { return exponent_ < 0; }
-  // Screen pixels per picture pixel when enlarged, picture pixels per screen pixel when
-  // reduced; 1 at Actual Size.
-  int Factor() const;
-  // Screen pixels per picture pixel.
-  double Scale() const;
-  TZoom In() const { return FromExponent(exponent_ + 1); }
-  TZoom Out() const { return FromExponent(exponent_ - 1); }
+  double Scale() const { return scale_; }
+  bool Enlarges() const { return scale_ > 1; }
+  bool Reduces() const { return scale_ < 1; }
+  TZoom In() const;
+  TZoom Out() const;
 
-  // The screen length of a picture length; a reduced length is rounded up so that the last,
-  // partly covered block of pixels still gets its screen pixel.
+  // The screen length of a picture length: rounded to the nearest screen pixel, at least one
+  // for a picture of at least one pixel, and cut at the widest widget rather than overflowing.
   int ToScreen(int pictureLength) const;
-  // The picture coordinate under a screen coordinate (inside the picture).
+  // The picture coordinate whose pixel covers the middle of a screen pixel; beyond the last
+  // picture pixel when the screen coordinate is.
   int ToPicture(int screenCoordinate) const;
-  // As a person reads it: "100 %", "6.25 %", "3200 %".
+  // As a person reads it, to three figures: "100 %", "126 %", "6.25 %", "3200 %".
   std::string PercentText() const;
 
   bool operator==(const TZoom&) const = default;
 
  private:
-  explicit TZoom(int exponent) : exponent_(exponent) {}
-  int exponent_ = 0;
+  explicit TZoom(double scale) : scale_(scale) {}
+  double scale_ = 1;
 };
+
+// Whether a picture at 1:1 is larger than the view: such a picture is fitted when it opens,
+// once the user chose to have large pictures fitted.
+bool PictureOverflowsView(int pictureWidth, int pictureHeight, int viewWidth, int viewHeight);

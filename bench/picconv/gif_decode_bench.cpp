@@ -1,7 +1,7 @@
 // The GIF decoder in the process, against giflib on the same bytes: a large picture (ImageMagick's
 // 2048 x 2048 plasma of 256 colours), a stream of nothing but clear codes, and the hostile
 // frames that a small file can declare. Pixels per second count the picture's pixels; bytes
-// per second count the file's bytes.
+// per second count the file's bytes. Then the frames of an animation, per second.
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
@@ -135,7 +135,50 @@ void BM_Giflib(benchmark::State& state) {
   Count(state, gif, pixels);
 }
 
+// An animation as they are commonly made: a flat 512 x 512 first frame, then 99 tiles of
+// 128 x 128 moving over it, each restored to the background before the next.
+std::vector<uint8_t> MovingTileAnimation() {
+  constexpr int kScreen = 512;
+  constexpr int kTile = 128;
+  CraftedGif file(kScreen, kScreen, kFourColours);
+  file.Loop(0);
+  CraftedImage first;
+  first.width = first.height = kScreen;
+  first.codes = FlatRunCodes(uint64_t{kScreen} * kScreen, 1, 2);
+  file.Control(1, 4).Image(first);
+  for (int frame = 1; frame < 100; ++frame) {
+    CraftedImage tile;
+    tile.left = frame * 3 % (kScreen - kTile);
+    tile.top = frame * 5 % (kScreen - kTile);
+    tile.width = tile.height = kTile;
+    tile.codes = FlatRunCodes(uint64_t{kTile} * kTile, static_cast<uint8_t>(frame % 4), 2);
+    file.Control(2, 4).Image(tile);
+  }
+  return file.Trailer().File();
+}
+
+// Every frame composed and handed over as a picture of its own, as picconv writes them: the
+// cost of a frame is mostly its copy of the screen.
+void BM_AnimationFrames(benchmark::State& state) {
+  static const std::vector<uint8_t> gif = MovingTileAnimation();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    const QavStatus status = DecodeGifFrames(gif, [&frames](GifFrame frame) {
+      benchmark::DoNotOptimize(frame.picture.indices.data());
+      ++frames;
+      return true;
+    });
+    if (!status.IsOk()) {
+      state.SkipWithError("the decoder refused the animation");
+      return;
+    }
+  }
+  state.SetLabel("moving_tile_512_100_frames");
+  state.SetItemsProcessed(frames);
+}
+
 BENCHMARK(BM_OurDecoder)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimationFrames)->Unit(benchmark::kMillisecond);
 // giflib takes seconds on the 20 MB flood and the 65535-pixel frame; the 4 MB flood and the
 // 8000-pixel frame show its rate.
 BENCHMARK(BM_Giflib)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);

@@ -62,7 +62,7 @@ QavStatus ReadCommonHeader(ByteCursor& source, TQAV& image) {
 
 // Reads `entries` palette entries and hands the palette to the bitmap.
 QavStatus ReadPalette(ByteCursor& source, TQAV& image, uint16_t entries) {
-  uint8_t bytes[256 * kPaletteEntrySize];
+  uint8_t bytes[256 * kPaletteEntrySize] = {};
   QAV_RETURN_IF_FAILED(ReadPart(source, bytes, entries * kPaletteEntrySize, "palette"));
   for (size_t i = 0; i < entries; ++i) {
     image.palette.palPalEntry[i] = {bytes[4 * i], bytes[4 * i + 1], bytes[4 * i + 2],

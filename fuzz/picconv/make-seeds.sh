@@ -12,3 +12,8 @@ convert=/usr/bin/convert
 "$convert" -delay 10 -size 6x6 xc:red -size 6x6 xc:lime -page +2+1 -size 3x3 xc:blue \
   "$out/animated.gif"
 "$convert" -size 16x16 plasma:fractal -colors 200 "$out/many-colours.gif"
+# Every disposal in turn (background, previous, none) on a transparent screen, a frame without
+# a delay, looping twice.
+"$convert" -loop 2 -dispose Background -delay 5 -size 8x8 xc:none -fill red \
+  -draw 'rectangle 1,1 4,4' -dispose Previous -delay 0 -page +3+3 -size 4x4 xc:blue \
+  -dispose None -delay 7 -page +0+5 -size 6x2 xc:lime "$out/disposals.gif"

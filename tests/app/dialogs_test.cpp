@@ -1,12 +1,16 @@
 // File > Properties and Effects > Reiterate through the main window's handlers, with their
 // modal windows worked as a user would.
 
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/cspin_edit.h"
+#include "app/file_dialogs.h"
 #include "app/form2.h"
 #include "app/properti_window.h"
 #include "app/viewer/properties_report.h"
@@ -238,7 +242,68 @@ class DialogsTest : public TFormTestBase {
                             }));
   }
 
+  // Qt's own Save dialog: a name without extension gets the chosen filter's, and an existing
+  // file is replaced only after the user agrees, while the dialog is still up.
+  void theSaveDialogAddsTheExtensionAndAsksBeforeReplacing() {
+    QDir(folder->path()).mkpath(QStringLiteral("pictures"));
+    WriteBytes(File("pictures/photo.bmp"), "kept");
+    TQtFileDialogs dialogs;
+    const struct {
+      const char* typed;
+      int filter;
+      std::optional<QMessageBox::StandardButton> answer;  // none: no question expected
+      std::optional<QString> chosen;
+    } uses[] = {
+        {"copy", 2, std::nullopt, File("pictures/copy.png")},
+        {"copy.qav", 0, std::nullopt, File("pictures/copy.qav")},
+        {"photo", 0, QMessageBox::No, std::nullopt},
+        {"photo", 0, QMessageBox::Yes, File("pictures/photo.bmp")},
+    };
+    for (const auto& use : uses) {
+      std::optional<TSaveChoice> choice;
+      bool asked = false;
+      QVERIFY(WithModalDialog(
+          [&] { choice = dialogs.ExecuteSaveDialog(form.get(), File("pictures")); },
+          [&](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            QVERIFY(dialog != nullptr);
+            QCOMPARE(dialog->directory().absolutePath(), File("pictures"));
+            dialog->selectNameFilter(dialog->nameFilters().at(use.filter));
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(use.typed);
+            if (use.answer)
+              AnswerTheQuestion(*use.answer, &asked);
+            QMetaObject::invokeMethod(dialog, "accept");
+            // No: the dialog stays up for another name; the user then cancels.
+            if (dialog->isVisible())
+              dialog->reject();
+          }));
+      QCOMPARE(asked, use.answer.has_value());
+      QCOMPARE(choice.has_value(), use.chosen.has_value());
+      if (choice) {
+        QCOMPARE(choice->path, *use.chosen);
+        QCOMPARE(int(choice->format), use.filter);
+      }
+    }
+    QCOMPARE(ReadBytes(File("pictures/photo.bmp")), QByteArray("kept"));
+  }
+
  private:
+  // Answers the question box that comes up next with `button`.
+  static void AnswerTheQuestion(QMessageBox::StandardButton button, bool* asked) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, button, asked] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible())
+        return;
+      *asked = true;
+      poll->stop();
+      poll->deleteLater();
+      box->button(button)->click();
+    });
+    poll->start();
+  }
+
   // Runs Effects > Reiterate and clicks OK, with the count typed (nothing: the offered one).
   bool Reiterated(std::optional<int> count) {
     return WithModalDialog(

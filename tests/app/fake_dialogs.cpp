@@ -14,12 +14,17 @@ std::optional<QString> NextAnswer(std::deque<QString>& answers) {
 }
 }  // namespace
 
-std::optional<QString> TFakeFileDialogs::ExecuteOpenDialog(QWidget*) {
+std::optional<QString> TFakeFileDialogs::ExecuteOpenDialog(QWidget*, const QString& folder) {
+  startFolder = folder;
   return NextAnswer(openAnswers);
 }
 
-std::optional<QString> TFakeFileDialogs::ExecuteSaveDialog(QWidget*) {
-  return NextAnswer(saveAnswers);
+std::optional<TSaveChoice> TFakeFileDialogs::ExecuteSaveDialog(QWidget*, const QString& folder) {
+  startFolder = folder;
+  const std::optional<QString> path = NextAnswer(saveAnswers);
+  if (!path)
+    return std::nullopt;
+  return TSaveChoice{*path, saveFormat};
 }
 
 TWindowDriver::TWindowDriver(TForm1& window)
@@ -42,7 +47,8 @@ void TWindowDriver::CancelOpen() {
   form.Open1Click();
 }
 
-void TWindowDriver::Save(const QString& path) {
+void TWindowDriver::Save(const QString& path, TSaveFormat format) {
   dialogs->saveAnswers.push_back(path);
+  dialogs->saveFormat = format;
   form.Save1Click();
 }

@@ -18,9 +18,13 @@ class TFakeFileDialogs : public TFileDialogs {
   // Each answer is a path, or a null QString for Cancel.
   std::deque<QString> openAnswers;
   std::deque<QString> saveAnswers;
+  // The Save dialog's filter the "user" leaves chosen.
+  TSaveFormat saveFormat = TSaveFormat::WindowsBitmap;
+  // The folder the last dialog was asked to start in.
+  QString startFolder;
 
-  std::optional<QString> ExecuteOpenDialog(QWidget*) override;
-  std::optional<QString> ExecuteSaveDialog(QWidget*) override;
+  std::optional<QString> ExecuteOpenDialog(QWidget*, const QString& folder) override;
+  std::optional<TSaveChoice> ExecuteSaveDialog(QWidget*, const QString& folder) override;
 };
 
 struct ShownError {
@@ -33,7 +37,7 @@ struct TWindowDriver {
   explicit TWindowDriver(TForm1& form);
   void Open(const QString& path);
   void CancelOpen();
-  void Save(const QString& path);
+  void Save(const QString& path, TSaveFormat format = TSaveFormat::WindowsBitmap);
 
   TForm1& form;
   TFakeFileDialogs* dialogs;

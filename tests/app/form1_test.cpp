@@ -42,8 +42,12 @@ class Form1Test : public TFormTestBase {
     QStringList menus;
     for (const QAction* menu : form->menuBar()->actions())
       menus << menu->text();
-    // The designed menus first; the newer ones only after them.
-    QCOMPARE(menus, QStringList({"&File", "&Effects", "&View", "&Go"}));
+    // The designed menus first; the newer ones only after them, each with a letter of its own.
+    QCOMPARE(menus, QStringList({"&File", "&Effects", "E&dit", "&View", "&Go"}));
+    QSet<QChar> letters;
+    for (const QString& menu : menus)
+      letters.insert(menu.at(menu.indexOf(QLatin1Char('&')) + 1).toLower());
+    QCOMPARE(letters.size(), menus.size());
     QVERIFY(form->findChild<QStatusBar*>() == nullptr);
     QCOMPARE(form->Image1->size(), QSize(209, 169));
     QVERIFY(form->CurrentBitmap == nullptr);
@@ -63,48 +67,76 @@ class Form1Test : public TFormTestBase {
     }
   }
 
-  void nameTestsChooseTheLoader_data() {
+  // The file's first bytes choose the loader, wherever the name points; PNG and the other
+  // formats Qt reads become true-colour pictures.
+  void contentChoosesTheLoader_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("kind");
     QTest::newRow("photo.qav") << "photo.qav" << TinyQAVFile() << 1;
-    QTest::newRow("photo.QAV") << "photo.QAV" << TinyQAVFile() << 1;
+    QTest::newRow("photo.Qav") << "photo.Qav" << TinyQAVFile() << 1;
+    QTest::newRow("in a folder named old.bmp files")
+        << "old.bmp files/photo.qav" << TinyQAVFile() << 1;
+    QTest::newRow("no extension") << "scan" << TinyQAVFile() << 1;
     QTest::newRow("a.qav.gif") << "a.qav.gif" << TinyGifFile(Qt::red) << 2;
-    QTest::newRow("pics.gif folder") << "pics.gif/photo.qav" << TinyGifFile(Qt::red) << 2;
-    QTest::newRow("a.gif.bmp") << "a.gif.bmp" << QByteArray() << 3;
-    QTest::newRow("a.bmp.gif") << "a.bmp.gif" << QByteArray() << 3;
+    QTest::newRow("a GIF image named .bmp") << "photo.bmp" << TinyGifFile(Qt::red) << 2;
+    QTest::newRow("a bitmap named .gif") << "photo.gif" << TestBitmapBytes(4, 3) << 3;
+    QTest::newRow("a.bmp.gif") << "a.bmp.gif" << TestBitmapBytes(4, 3) << 3;
+    QTest::newRow("PNG") << "shot.png" << TestPngBytes(5, 2) << 4;
+    QTest::newRow("PNG named .bmp") << "shot.bmp" << TestPngBytes(5, 2) << 4;
   }
-  void nameTestsChooseTheLoader() {
+  void contentChoosesTheLoader() {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     QFETCH(int, kind);
     QDir(folder->path()).mkpath(QFileInfo(File(name)).path());
-    if (content.isEmpty()) {
-      WriteTestBitmap(File(name), 4, 3);
-    } else {
-      WriteBytes(File(name), content);
-    }
+    WriteBytes(File(name), content);
     driver->Open(File(name));
     QVERIFY2(driver->errors->empty(),
-             qPrintable(driver->errors->empty() ? QString() : driver->errors->front().message));
+             qPrintable(driver->errors->empty() ? QString() : driver->errors->front().detail));
     QCOMPARE(form->FileKind, kind);
     QCOMPARE(bool(form->CurrentQAV), kind == 1);
     QVERIFY(form->CurrentBitmap != nullptr);
     QVERIFY(!form->CurrentBitmap->Empty());
+    if (kind == 4) {
+      // Shown, and reported by Properties, as the bitmap it became.
+      QCOMPARE(form->CurrentBitmap->GetPixelFormat(), pf24bit);
+      QCOMPARE(ImageOfBitmap(*form->CurrentBitmap),
+               QImage::fromData(content).convertToFormat(QImage::Format_RGB32));
+    }
   }
 
-  void unknownNamesAndCancelChangeNothing() {
+  // Whatever cannot be shown is named with its reason; Cancel changes nothing.
+  void aFileThatCannotBeShownSaysWhy_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("text") << "notes.txt" << QByteArray("some notes") << "Cannot show file "
+                          << "neither a QAV file, a Windows bitmap nor a GIF image";
+    QTest::newRow("damaged PNG") << "cut.png" << TestPngBytes(40, 30).left(60)
+                                 << "Cannot show file "
+                                 << "The picture cannot be read: ";
+    QTest::newRow("missing") << "photo.png" << QByteArray() << "Cannot open file "
+                             << "no such file";
+  }
+  void aFileThatCannotBeShownSaysWhy() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QFETCH(QString, reason);
     WriteTestBitmap(File("shown.bmp"), 6, 5);
     driver->Open(File("shown.bmp"));
-    TBitmap* shown = form->CurrentBitmap;
-    WriteBytes(File("photo.Qav"), TinyQAVFile());
-    driver->Open(File("photo.Qav"));
-    driver->Open(File("photo.png"));
     driver->CancelOpen();
-    QVERIFY(driver->errors->empty());
-    QVERIFY(form->CurrentBitmap == shown);
     QCOMPARE(form->CurrentBitmap->GetWidth(), 6);
-    QCOMPARE(form->Image1->size(), QSize(6, 5));
+    if (!content.isEmpty())
+      WriteBytes(File(name), content);
+    driver->Open(File(name));
+    QCOMPARE(driver->errors->size(), size_t(1));
+    QCOMPARE(driver->errors->front().message, message + File(name));
+    QVERIFY2(driver->errors->front().detail.contains(reason),
+             qPrintable(driver->errors->front().detail));
+    QVERIFY(PictureIsEmpty(*form));
   }
 
   void missingBitmapShowsTheErrorAndAnEmptyPicture() {
@@ -147,14 +179,14 @@ class Form1Test : public TFormTestBase {
     QVERIFY(form->CurrentQAV);
   }
 
-  void gifFromAnotherFolderIsHandedOverByteForByte() {
+  // The hand-over happens in a private folder: the working directory gets nothing.
+  void gifFromAnotherFolderIsShownWithoutWritingTheWorkingDirectory() {
     QDir(folder->path()).mkpath(QStringLiteral("elsewhere"));
     const QByteArray gif = TinyGifFile(QColor(10, 200, 30));
     WriteBytes(File("elsewhere/small.gif"), gif);
     driver->Open(File("elsewhere/small.gif"));
     QVERIFY(driver->errors->empty());
-    QCOMPARE(ReadBytes(File("picconv.gif")), gif);
-    QVERIFY(QFile::exists(File("picconv.bmp")));
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList());
     QCOMPARE(PaintedImage(form->Image1).pixelColor(0, 0), QColor(10, 200, 30));
   }
 
@@ -196,16 +228,55 @@ class Form1Test : public TFormTestBase {
     QVERIFY(!form->CurrentQAV);
   }
 
-  void savesAWindowsBitmapUnderExactlyTheTypedName() {
+  // The chosen filter's format, or the one the typed extension names; every file opens again
+  // as the picture that was shown.
+  void savesInTheChosenFormat_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<int>("kind");  // what the saved file opens as
+    QTest::newRow("bitmap") << "out" << int(TSaveFormat::WindowsBitmap) << 3;
+    QTest::newRow("QAV compressed") << "out" << int(TSaveFormat::QavCompressed) << 1;
+    QTest::newRow("PNG") << "out" << int(TSaveFormat::Png) << 4;
+    QTest::newRow(".qav typed, bitmap chosen") << "out.qav" << int(TSaveFormat::WindowsBitmap) << 1;
+    QTest::newRow(".PNG typed, QAV chosen") << "out.PNG" << int(TSaveFormat::QavCompressed) << 4;
+  }
+  void savesInTheChosenFormat() {
+    QFETCH(QString, name);
+    QFETCH(int, filter);
+    QFETCH(int, kind);
     WriteTestBitmap(File("photo.bmp"), 7, 4);
     driver->Open(File("photo.bmp"));
-    for (const char* name : {"out.qav", "out"}) {
-      driver->Save(File(name));
-      QVERIFY(driver->errors->empty());
-      QCOMPARE(ImageOfBitmapFile(File(name)), ImageOfBitmapFile(File("photo.bmp")));
-    }
-    QVERIFY(!QFile::exists(File("out.bmp")));
-    QVERIFY(!QFile::exists(File("out.qav.bmp")));
+    form->RotateRight1->trigger();  // what is shown is saved
+    const QImage shown = ImageOfBitmap(*form->CurrentBitmap);
+    driver->Save(File(name), static_cast<TSaveFormat>(filter));
+    QVERIFY2(driver->errors->empty(),
+             qPrintable(driver->errors->empty() ? QString() : driver->errors->front().detail));
+    driver->Open(File(name));
+    QCOMPARE(form->FileKind, kind);
+    QCOMPARE(ImageOfBitmap(*form->CurrentBitmap), shown);
+  }
+
+  void aPhotographIsNotSavedAsQav() {
+    WriteTestBitmap(File("photo.bmp"), 40, 30);  // 1200 colours
+    driver->Open(File("photo.bmp"));
+    driver->Save(File("photo.qav"), TSaveFormat::QavCompressed);
+    QCOMPARE(driver->errors->size(), size_t(1));
+    QCOMPARE(driver->errors->front().message, "Cannot save file " + File("photo.qav") + " as QAV");
+    QVERIFY(driver->errors->front().detail.contains(QStringLiteral("more than 256 colours")));
+    QVERIFY(!QFile::exists(File("photo.qav")));
+  }
+
+  void theDialogsStartInTheShownPicturesFolder() {
+    driver->CancelOpen();
+    QCOMPARE(driver->dialogs->startFolder, QString());
+    QDir(folder->path()).mkpath(QStringLiteral("pictures"));
+    WriteTestBitmap(File("pictures/photo.bmp"), 4, 4);
+    driver->Open(File("pictures/photo.bmp"));
+    driver->CancelOpen();
+    QCOMPARE(driver->dialogs->startFolder, File("pictures"));
+    driver->dialogs->saveAnswers.push_back(QString());
+    form->Save1Click();
+    QCOMPARE(driver->dialogs->startFolder, File("pictures"));
   }
 
   void zeroByteBitmapOpensEmptyAndSavesZeroBytes() {

@@ -1,5 +1,6 @@
 #include "tests/app/test_files.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include "qtimage/bitmap_qimage.h"
@@ -20,8 +21,8 @@ QColor TestBitmapColour(int x, int y) {
   return QColor((x * 7) % 256, (y * 13) % 256, (x + y) % 256);
 }
 
-void WriteTestBitmap(const QString& path, int width, int height) {
-  TBitmap bitmap;
+namespace {
+void MakeTestBitmap(TBitmap& bitmap, int width, int height) {
   MustSucceed(bitmap.SetPixelFormat(pf24bit));
   MustSucceed(bitmap.SetHeight(height));
   MustSucceed(bitmap.SetWidth(width));
@@ -34,7 +35,34 @@ void WriteTestBitmap(const QString& path, int width, int height) {
       row[3 * x + 2] = static_cast<uint8_t>(colour.red());
     }
   }
+}
+}  // namespace
+
+void WriteTestBitmap(const QString& path, int width, int height) {
+  TBitmap bitmap;
+  MakeTestBitmap(bitmap, width, height);
   MustSucceed(bitmap.SaveToBitmapFile(path.toStdString()));
+}
+
+QByteArray TestBitmapBytes(int width, int height) {
+  TBitmap bitmap;
+  MakeTestBitmap(bitmap, width, height);
+  const std::vector<uint8_t> bytes = bitmap.SaveToBitmapBytes();
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<qsizetype>(bytes.size()));
+}
+
+QByteArray TestPngBytes(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      image.setPixelColor(x, y, TestBitmapColour(x, y));
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
 }
 
 namespace {

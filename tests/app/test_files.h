@@ -12,6 +12,9 @@ class TBitmap;
 void WriteTestBitmap(const QString& path, int width, int height);
 // The colour of pixel (x, y) of that pattern.
 QColor TestBitmapColour(int x, int y);
+// The bytes of such a bitmap file, and of a PNG image of the same pattern.
+QByteArray TestBitmapBytes(int width, int height);
+QByteArray TestPngBytes(int width, int height);
 
 // A run-length QAV file of 2 x 1 pixels, 8 bits: left pixel palette entry 1, right entry 2,
 // with entry 1 = (10, 20, 30) and entry 2 = (200, 100, 50).

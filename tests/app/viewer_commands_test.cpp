@@ -10,11 +10,17 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QUrl>
+#include <chrono>
+#include <filesystem>
 #include <QtTest>
 
 #include "app/decode_watch.h"
+#include "app/elided_label.h"
 #include "app/image_view.h"
+#include "app/picture_prefetch.h"
+#include "app/scroll_box.h"
 #include "app/viewer/open_command.h"
+#include "app/viewer/picture_turns.h"
 #include "app/viewer/reiterate.h"
 #include "tests/app/form_test_base.h"
 #include "tests/app/test_files.h"
@@ -25,7 +31,10 @@ QImage PaintedImage(TImage* image) {
   return image->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The whole text of a status field, before any shortening for the window's width.
 QString LabelText(const TForm1& form, const char* name) {
+  if (const auto* elided = form.findChild<TElidedLabel*>(QString::fromLatin1(name)))
+    return elided->FullText();
   const auto* label = form.findChild<QLabel*>(QString::fromLatin1(name));
   return label != nullptr ? label->text() : QStringLiteral("(no label)");
 }
@@ -40,6 +49,22 @@ void SendCtrlWheel(QWidget* viewport, QPoint at, int delta) {
   QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                     Qt::ControlModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(viewport, &wheel);
+}
+
+// The picture of a bitmap file mirrored left to right, written back in place.
+void MirrorBitmapFile(const QString& path) {
+  TBitmap bitmap;
+  QVERIFY(bitmap.LoadFromBitmapFile(path.toStdString()).IsOk());
+  MirrorPicture(bitmap, TMirror::LeftToRight);
+  QVERIFY(bitmap.SaveToBitmapFile(path.toStdString()).IsOk());
+}
+
+std::filesystem::file_time_type ModificationTime(const QString& path) {
+  return std::filesystem::last_write_time(path.toStdString());
+}
+
+void SetModificationTime(const QString& path, std::filesystem::file_time_type time) {
+  std::filesystem::last_write_time(path.toStdString(), time);
 }
 
 std::unique_ptr<QMimeData> UriList(const QList<QUrl>& urls) {
@@ -83,12 +108,13 @@ class ViewerCommandsTest : public TFormTestBase {
     driver->dialogs->openAnswers.push_back(File("photo.bmp"));
     QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(CurrentName(), QStringLiteral("photo.bmp"));
+    // Steps of 126 % and 159 %: 5 x 4 pixels become 6 x 5 and 8 x 6 screen pixels.
     QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
-    QCOMPARE(form->Image1->size(), QSize(10, 8));
+    QCOMPARE(form->Image1->size(), QSize(6, 5));
     QTest::keyClick(form.get(), Qt::Key_Equal, Qt::ControlModifier);
-    QCOMPARE(form->Image1->size(), QSize(20, 16));
+    QCOMPARE(form->Image1->size(), QSize(8, 6));
     QTest::keyClick(form.get(), Qt::Key_Minus, Qt::ControlModifier);
-    QCOMPARE(form->Image1->size(), QSize(10, 8));
+    QCOMPARE(form->Image1->size(), QSize(6, 5));
     QTest::keyClick(form.get(), Qt::Key_0, Qt::ControlModifier);
     QCOMPARE(form->Image1->size(), QSize(5, 4));
     // F5 reads the file again: a changed file shows its new pixels.
@@ -101,26 +127,34 @@ class ViewerCommandsTest : public TFormTestBase {
     QVERIFY(driver->errors->empty());
   }
 
-  // A 200 % view shows every pixel as exactly 2 x 2 screen pixels of its colour, at every step
-  // up to 32 times; steps stop at both ends.
-  void enlargedPixelsAreSquareBlocks() {
+  // Every screen pixel of an enlarged view shows the colour of the picture pixel under its
+  // middle: at 200 %, 400 % ... 3200 % each pixel is a square block, at the steps between the
+  // blocks are one pixel wider or taller here and there. Steps stop at both ends.
+  void enlargedPixelsAreBlocksOfTheirColour() {
     WriteTestBitmap(File("photo.bmp"), 5, 4);
     driver->Open(File("photo.bmp"));
-    for (int factor = 2; factor <= 32; factor *= 2) {
+    for (int step = 1; step <= 15; ++step) {
       form->ZoomIn1Click();
-      QCOMPARE(form->Image1->size(), QSize(5 * factor, 4 * factor));
+      const TZoom zoom = form->Image1->Zoom();
+      QCOMPARE(form->Image1->size(), QSize(zoom.ToScreen(5), zoom.ToScreen(4)));
+      if (step % 3 == 0)
+        QCOMPARE(form->Image1->width(), 5 << (step / 3));
       const QImage painted = PaintedImage(form->Image1);
       for (int y = 0; y < painted.height(); ++y) {
         for (int x = 0; x < painted.width(); ++x) {
-          if (painted.pixelColor(x, y) != TestBitmapColour(x / factor, y / factor))
-            QFAIL(
-                qPrintable(QStringLiteral("%1x: screen pixel (%2, %3)").arg(factor).arg(x).arg(y)));
+          const QColor expected =
+              TestBitmapColour(std::min(zoom.ToPicture(x), 4), std::min(zoom.ToPicture(y), 3));
+          if (painted.pixelColor(x, y) != expected)
+            QFAIL(qPrintable(QStringLiteral("%1: screen pixel (%2, %3)")
+                                 .arg(QString::fromStdString(zoom.PercentText()))
+                                 .arg(x)
+                                 .arg(y)));
         }
       }
     }
     form->ZoomIn1Click();
     QCOMPARE(form->Image1->size(), QSize(160, 128));
-    for (int step = 0; step < 12; ++step)
+    for (int step = 0; step < 30; ++step)
       form->ZoomOut1Click();
     QCOMPARE(form->Image1->size(), QSize(1, 1));
     form->ActualSize1Click();
@@ -131,8 +165,8 @@ class ViewerCommandsTest : public TFormTestBase {
   void reducedViewsAreSmoothed() {
     WriteTestBitmap(File("photo.bmp"), 64, 32);
     driver->Open(File("photo.bmp"));
-    form->ZoomOut1Click();
-    form->ZoomOut1Click();
+    for (int step = 0; step < 6; ++step)
+      form->ZoomOut1Click();
     QCOMPARE(form->Image1->size(), QSize(16, 8));
     const QImage painted = PaintedImage(form->Image1);
     for (const QPoint screen : {QPoint(0, 0), QPoint(5, 3), QPoint(15, 7)}) {
@@ -150,22 +184,6 @@ class ViewerCommandsTest : public TFormTestBase {
     }
   }
 
-  void fitToWindowShrinksOnly() {
-    ShowWindow();
-    WriteTestBitmap(File("wide.bmp"), 1000, 300);
-    driver->Open(File("wide.bmp"));
-    form->FitToWindow1Click();
-    const QSize room = form->ScrollBox1->maximumViewportSize();
-    QVERIFY(form->Image1->width() <= room.width() && form->Image1->height() <= room.height());
-    QVERIFY2(form->Image1->width() * 2 > room.width() || form->Image1->height() * 2 > room.height(),
-             "the largest step that fits");
-    QCOMPARE(form->Image1->Zoom().Factor() * form->Image1->width(), 1000);
-    WriteTestBitmap(File("small.bmp"), 20, 10);
-    driver->Open(File("small.bmp"));
-    form->FitToWindow1Click();
-    QCOMPARE(form->Image1->size(), QSize(20, 10));
-  }
-
   void ctrlWheelZoomsAboutThePointer() {
     ShowWindow();
     WriteTestBitmap(File("big.bmp"), 2000, 1500);
@@ -177,7 +195,7 @@ class ViewerCommandsTest : public TFormTestBase {
     const QPoint before = form->Image1->PicturePixelAt(form->Image1->mapFrom(viewport, pointer));
     QCOMPARE(before, QPoint(400, 250));
     SendCtrlWheel(viewport, pointer, 120);
-    QCOMPARE(form->Image1->Zoom().Factor(), 2);
+    QCOMPARE(form->Image1->Zoom(), TZoom().In());
     QCOMPARE(form->Image1->PicturePixelAt(form->Image1->mapFrom(viewport, pointer)), before);
     SendCtrlWheel(viewport, pointer, -120);
     SendCtrlWheel(viewport, pointer, -120);
@@ -207,8 +225,8 @@ class ViewerCommandsTest : public TFormTestBase {
     QVERIFY(form->statusBar()->isVisible());
     QCOMPARE(LabelText(*form, "PictureStatus"),
              QStringLiteral("tiny.qav  2 x 1, 8 bit, palette, 256 color  100 %"));
-    form->ZoomIn1Click();
-    form->ZoomIn1Click();
+    for (int step = 0; step < 6; ++step)
+      form->ZoomIn1Click();
     QVERIFY(LabelText(*form, "PictureStatus").endsWith(QStringLiteral("  400 %")));
     SendMouseMove(form->Image1, QPoint(6, 3));
     QCOMPARE(LabelText(*form, "PointerStatus"),
@@ -238,13 +256,14 @@ class ViewerCommandsTest : public TFormTestBase {
     WriteBytes(File("notes.txt"), "not a picture");
     WriteBytes(File("b.Qav"), TinyQAVFile());
     driver->Open(File("a1.bmp"));
+    // b.Qav is a QAV file by its content; notes.txt is no picture.
     const struct {
       QAction* command;
       const char* shown;
-    } steps[] = {{form->NextImage1, "a2.bmp"},  {form->NextImage1, "a10.bmp"},
-                 {form->NextImage1, "a10.bmp"}, {form->PreviousImage1, "a2.bmp"},
-                 {form->FirstImage1, "a1.bmp"}, {form->PreviousImage1, "a1.bmp"},
-                 {form->LastImage1, "a10.bmp"}};
+    } steps[] = {{form->NextImage1, "a2.bmp"},      {form->NextImage1, "a10.bmp"},
+                 {form->NextImage1, "b.Qav"},       {form->NextImage1, "b.Qav"},
+                 {form->PreviousImage1, "a10.bmp"}, {form->FirstImage1, "a1.bmp"},
+                 {form->PreviousImage1, "a1.bmp"},  {form->LastImage1, "b.Qav"}};
     for (const auto& step : steps) {
       step.command->trigger();
       QCOMPARE(CurrentName(), QString::fromLatin1(step.shown));
@@ -278,6 +297,48 @@ class ViewerCommandsTest : public TFormTestBase {
     QCOMPARE(CurrentName(), QStringLiteral("a.bmp"));
     form->FirstImage1->trigger();
     QCOMPARE(CurrentName(), QStringLiteral("z.bmp"));
+  }
+
+  // Go shows the neighbours decoded ahead, without reading them again; a file changed since it
+  // was decoded is read again.
+  void goShowsTheNeighboursDecodedAhead() {
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
+      WriteTestBitmap(File(QString::fromLatin1(name)), 6, 4);
+    QSignalSpy settled(form->Prefetch(), &TPicturePrefetch::Settled);
+    driver->Open(File("b.bmp"));
+    QTRY_COMPARE(settled.count(), 2);
+    const QImage decodedAhead = ImageOfBitmapFile(File("c.bmp"));
+    // Other pixels, the same size and time: only a new read would show them.
+    const auto written = ModificationTime(File("c.bmp"));
+    MirrorBitmapFile(File("c.bmp"));
+    SetModificationTime(File("c.bmp"), written);
+    form->NextImage1->trigger();
+    QCOMPARE(ImageOfBitmap(*form->CurrentBitmap), decodedAhead);
+
+    QTRY_COMPARE(settled.count(), 3);  // b, the new neighbour
+    MirrorBitmapFile(File("b.bmp"));
+    SetModificationTime(File("b.bmp"), written + std::chrono::seconds(10));
+    form->PreviousImage1->trigger();
+    QCOMPARE(ImageOfBitmap(*form->CurrentBitmap), ImageOfBitmapFile(File("b.bmp")));
+    QVERIFY(driver->errors->empty());
+  }
+
+  void picturesAheadStayWithinTheBudgetAndGifsWait() {
+    WriteTestBitmap(File("a.bmp"), 6, 4);  // 80 bytes of rows
+    WriteTestBitmap(File("b.bmp"), 6, 4);
+    WriteBytes(File("c.gif"), TinyGifFile(Qt::red));
+    TPicturePrefetch prefetch(nullptr, 100);
+    QSignalSpy settled(&prefetch, &TPicturePrefetch::Settled);
+    prefetch.Want(
+        {File("a.bmp").toStdString(), File("b.bmp").toStdString(), File("c.gif").toStdString()},
+        {});
+    QTRY_COMPARE(settled.count(), 3);
+    // b did not fit beside a; the GIF image was not decoded.
+    QCOMPARE(prefetch.HeldBytes(), size_t(80));
+    QVERIFY(prefetch.Take(File("a.bmp").toStdString()) != nullptr);
+    QVERIFY(prefetch.Take(File("b.bmp").toStdString()) == nullptr);
+    QVERIFY(prefetch.Take(File("c.gif").toStdString()) == nullptr);
+    QVERIFY(!QFile::exists(File("picconv.gif")));
   }
 
   void dropOpensTheFirstLocalFileAndRefusesOthers() {
@@ -327,19 +388,25 @@ class ViewerCommandsTest : public TFormTestBase {
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     WriteBytes(File("fractal.qav"), FractalQAVFile(8));
     driver->Open(File("fractal.qav"));
+    form->StatusBar1->trigger();
     TDecodeWatch* watch = form->DecodeWatch();
     QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(watch->Running());
     QTRY_COMPARE(watch->Pass(), 1);
     QTest::keyClick(form.get(), Qt::Key_Space);
     QVERIFY(watch->Paused());
+    QVERIFY2(LabelText(*form, "PictureStatus").endsWith(QStringLiteral("  pass 1 of 8, paused")),
+             qPrintable(LabelText(*form, "PictureStatus")));
     // Held: no frame comes while paused, whatever the time.
     QTest::qWait(3 * TDecodeWatch::kFrameMilliseconds);
     QCOMPARE(watch->Pass(), 1);
     QTest::keyClick(form.get(), Qt::Key_Space);
     QTRY_VERIFY_WITH_TIMEOUT(watch->Pass() >= 2, 5000);
+    QVERIFY(LabelText(*form, "PictureStatus")
+                .endsWith(QStringLiteral("  pass %1 of 8").arg(watch->Pass())));
     QTest::keyClick(form.get(), Qt::Key_Escape);
     QVERIFY(!watch->Running());
+    QVERIFY(LabelText(*form, "PictureStatus").endsWith(QStringLiteral("  100 %")));
     const int stoppedAt = watch->Pass();
     QVERIFY(stoppedAt < 8);
     const QImage shown = ImageOfBitmap(*form->CurrentBitmap);

@@ -27,38 +27,47 @@ class RecordingKeeper : public TTemporaryFileKeeper {
   std::vector<std::string> forgotten;
 };
 
-TEST(AtomicFile, CommitReplacesTheFileAndLeavesNothingBesideIt) {
+// Writes the new bytes over a file holding the old ones, committing or not; what the final
+// name holds at the end, with the folder's listing and the keeper's record.
+struct WriteOutcome {
+  std::vector<uint8_t> finalBytes;
+  std::vector<std::string> folder;
+  RecordingKeeper keeper;
+};
+
+WriteOutcome WriteOverTheOldFile(bool commit) {
   TemporaryFolder folder;
   const std::string name = folder.File("out");
   WriteWholeFile(name, kOld);
-  RecordingKeeper keeper;
+  WriteOutcome outcome;
   {
-    TAtomicFile file(name, &keeper);
-    ASSERT_TRUE(file.Open().IsOk());
-    ASSERT_TRUE(file.Put(kNew.data(), kNew.size()).IsOk());
+    TAtomicFile file(name, &outcome.keeper);
+    EXPECT_TRUE(file.Open().IsOk());
+    EXPECT_TRUE(file.Put(kNew.data(), kNew.size()).IsOk());
     // Until the commit the final name holds the old file.
     EXPECT_EQ(ReadWholeFile(name), kOld);
-    ASSERT_TRUE(file.Commit().IsOk());
+    if (commit) {
+      EXPECT_TRUE(file.Commit().IsOk());
+    }
   }
-  EXPECT_EQ(ReadWholeFile(name), kNew);
-  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"out"});
-  ASSERT_EQ(keeper.created.size(), 1u);
-  EXPECT_EQ(keeper.forgotten, keeper.created);
+  outcome.finalBytes = ReadWholeFile(name);
+  outcome.folder = FolderEntries(folder.Path());
+  return outcome;
+}
+
+TEST(AtomicFile, CommitReplacesTheFileAndLeavesNothingBesideIt) {
+  const WriteOutcome outcome = WriteOverTheOldFile(true);
+  EXPECT_EQ(outcome.finalBytes, kNew);
+  EXPECT_EQ(outcome.folder, std::vector<std::string>{"out"});
+  ASSERT_EQ(outcome.keeper.created.size(), 1u);
+  EXPECT_EQ(outcome.keeper.forgotten, outcome.keeper.created);
 }
 
 TEST(AtomicFile, AWriterThatIsNotCommittedLeavesTheOldFile) {
-  TemporaryFolder folder;
-  const std::string name = folder.File("out");
-  WriteWholeFile(name, kOld);
-  RecordingKeeper keeper;
-  {
-    TAtomicFile file(name, &keeper);
-    ASSERT_TRUE(file.Open().IsOk());
-    ASSERT_TRUE(file.Put(kNew.data(), kNew.size()).IsOk());
-  }
-  EXPECT_EQ(ReadWholeFile(name), kOld);
-  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"out"});
-  EXPECT_EQ(keeper.forgotten, keeper.created);
+  const WriteOutcome outcome = WriteOverTheOldFile(false);
+  EXPECT_EQ(outcome.finalBytes, kOld);
+  EXPECT_EQ(outcome.folder, std::vector<std::string>{"out"});
+  EXPECT_EQ(outcome.keeper.forgotten, outcome.keeper.created);
 }
 
 TEST(AtomicFile, ADeviceIsWrittenToAndNeverReplaced) {

@@ -5,6 +5,7 @@
 
 #include "app/viewer/graphic_errors.h"
 #include "surface/bitmap.h"
+#include "surface/pixel_colours.h"
 #include "tests/bitmap/crafted_bmp.h"
 #include "tests/support/status_expectations.h"
 
@@ -269,9 +270,49 @@ TEST(BmpReader, ColourMasksGiveTheirFormat) {
     EXPECT_EQ(bitmap.GetPixelFormat(), c.format);
     EXPECT_EQ(bitmap.HasColorMasks(), c.compression != 0);
     if (c.compression != 0) {
-      EXPECT_EQ(bitmap.GetColorMasks(), (TColorMasks{c.masks[0], c.masks[1], c.masks[2]}));
+      const uint32_t alpha = c.masks.size() > 3 ? c.masks[3] : 0;
+      EXPECT_EQ(bitmap.GetColorMasks(), (TColorMasks{c.masks[0], c.masks[1], c.masks[2], alpha}));
     }
     EXPECT_EQ(bitmap.GetPalette(), nullptr);
+  }
+}
+
+// Every header form that carries an alpha mask gives the bitmap alpha, unless every pixel's
+// alpha is 0: such a picture would show nothing, and is shown opaque instead.
+TEST(BmpReader, AlphaMasksAreKeptWhereSomePixelShows) {
+  struct AlphaCase {
+    uint32_t headerBytes;
+    uint32_t compression;
+    uint8_t alphaByte;
+    bool alphaKept;
+  };
+  // The last: the 52-byte header has no room for an alpha mask.
+  const AlphaCase cases[] = {
+      {40, 6, 0x80, true},  {56, 3, 0x80, true},   {108, 3, 0x80, true}, {124, 3, 0x80, true},
+      {124, 6, 0x80, true}, {124, 3, 0x00, false}, {40, 6, 0x00, false}, {52, 3, 0x80, false},
+  };
+  for (const AlphaCase& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.headerBytes << " " << c.compression << " " << int{c.alphaByte});
+    CraftedBmp bmp;
+    bmp.headerBytes = c.headerBytes;
+    bmp.bitsPerPixel = 32;
+    bmp.compression = c.compression;
+    bmp.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+    bmp.width = 2;
+    bmp.height = 1;
+    bmp.pixels = {1, 2, 3, 0, 4, 5, 6, c.alphaByte};
+    TBitmap bitmap;
+    ASSERT_EQ(RefusalOf(bmp.Bytes(), bitmap), "");
+    EXPECT_EQ(bitmap.HasAlpha(), c.alphaKept);
+    EXPECT_EQ(bitmap.GetColorMasks().alpha, c.alphaKept ? 0xFF000000u : 0u);
+    uint32_t colours[2];
+    ConvertRowToArgb32(bitmap, 0, colours);
+    EXPECT_EQ(colours[0], c.alphaKept ? 0x00030201u : 0xFF030201u);
+    EXPECT_EQ(colours[1], c.alphaKept ? 0x80060504u : 0xFF060504u);
+    // Views that show no transparency see the colours alone.
+    ConvertRowToXrgb32(bitmap, 0, colours);
+    EXPECT_EQ(colours[1], 0xFF060504u);
   }
 }
 
@@ -365,6 +406,23 @@ TEST(BmpWriter, WritesTheHeaderOfItsLayout) {
   TBitmap again;
   ASSERT_EQ(RefusalOf(saved, again), "");
   EXPECT_TRUE(again.HasCoreHeader());
+
+  // Alpha's mask is written inside a version 4 header, as readers that show alpha expect it.
+  TBitmap transparent;
+  transparent.SetBgraLayout();
+  EXPECT_OK(transparent.SetHeight(1));
+  EXPECT_OK(transparent.SetWidth(2));
+  transparent.RowData(0)[7] = 0x80;
+  const std::vector<uint8_t> withAlpha = transparent.SaveToBitmapBytes();
+  ASSERT_EQ(withAlpha.size(), 14u + 108 + 8);
+  EXPECT_EQ(field32(withAlpha, 10), 14u + 108);
+  EXPECT_EQ(field32(withAlpha, 14), 108u);
+  EXPECT_EQ(field32(withAlpha, 30), 3u);  // BI_BITFIELDS
+  EXPECT_EQ(field32(withAlpha, 66), 0xFF000000u);
+  TBitmap reread;
+  ASSERT_EQ(RefusalOf(withAlpha, reread), "");
+  EXPECT_EQ(reread.GetColorMasks(), kBgraMasks);
+  EXPECT_EQ(reread.SaveToBitmapBytes(), withAlpha);
 
   // The device layout is written as a plain 32-bit file.
   TBitmap device;

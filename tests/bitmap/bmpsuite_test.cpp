@@ -89,7 +89,8 @@ const SuiteFile kSuite[] = {
     {"q/rgb32-xbgr.bmp", kMatches},
     {"q/rgb32fakealpha.bmp", kMatches},  // the unused byte is not alpha
     {"q/rgb32h52.bmp", kMatches},
-    // Alpha masks are read but not used: colours match where the rendering is opaque.
+    // Alpha masks are kept: colours match where the rendering is opaque, and the pixels that
+    // are not are exactly those the rendering leaves partly or fully transparent.
     {"q/rgba16-1924.bmp", kMatches},
     {"q/rgba16-4444.bmp", kMatches},
     {"q/rgba16-5551.bmp", kMatches},
@@ -150,7 +151,21 @@ void ExpectSanePicture(const TBitmap& bitmap) {
     Colours(bitmap, row);
 }
 
-// Colours equal where the rendering is opaque; transparency is not something we show.
+// The pixels our alpha leaves less than opaque, per row.
+std::vector<std::set<int>> SeeThroughPixels(const TBitmap& bitmap) {
+  std::vector<std::set<int>> columns(static_cast<size_t>(bitmap.GetHeight()));
+  std::vector<uint32_t> colours(static_cast<size_t>(bitmap.GetWidth()));
+  for (int y = 0; y < bitmap.GetHeight(); ++y) {
+    ConvertRowToArgb32(bitmap, y, colours.data());
+    for (int x = 0; x < bitmap.GetWidth(); ++x)
+      if (colours[static_cast<size_t>(x)] >> 24 != 0xFF)
+        columns[static_cast<size_t>(y)].insert(x);
+  }
+  return columns;
+}
+
+// Colours equal where the rendering is opaque, and the rendering is opaque exactly where our
+// alpha is: a file without alpha, or whose alpha hides nothing, is opaque everywhere.
 void ExpectEqualsReference(const TBitmap& bitmap, const std::string& path) {
   const auto found = SuiteRenderings().find(path);
   ASSERT_NE(found, SuiteRenderings().end()) << "no checksum listed for " << path;
@@ -164,6 +179,8 @@ void ExpectEqualsReference(const TBitmap& bitmap, const std::string& path) {
     return rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
   });
   EXPECT_EQ(crc, expected.crc) << std::hex << "pixels differ from the rendering's checksum";
+  EXPECT_TRUE(SeeThroughPixels(bitmap) == expected.transparent)
+      << "the pixels our alpha lets through are not those the rendering lets through";
 }
 
 void ExpectRoundTrip(const TBitmap& bitmap) {

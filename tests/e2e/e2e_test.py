@@ -106,11 +106,16 @@ def type_text(text):
     run("xdotool", "type", "--clearmodifiers", "--delay", "10", text)
 
 
-def client_origin(window):
+def client_geometry(window):
+    """The window's client area on the screen: x, y, width, height."""
     info = run("xwininfo", "-id", str(window)).stdout
-    x = int(info.split("Absolute upper-left X:")[1].split()[0])
-    y = int(info.split("Absolute upper-left Y:")[1].split()[0])
-    return x, y
+    field = lambda name: int(info.split(name + ":")[1].split()[0])
+    return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+            field("Height"))
+
+
+def client_origin(window):
+    return client_geometry(window)[:2]
 
 
 def read_ppm(path_or_bytes):
@@ -137,6 +142,23 @@ def image_pixels(path):
     return read_ppm(run(CONVERT, path, "-depth", "8", "ppm:-", text=False).stdout)
 
 
+def as_shown(path, enlarged=1):
+    """A picture as the viewer shows it with its first settings: every pixel as an enlarged x
+    enlarged block, and transparent pixels over the checkerboard of white and light grey
+    squares of 8 screen pixels from the picture's top-left corner."""
+    width, height, rgb = enlarge(image_pixels(path), enlarged)
+    opacity = run(CONVERT, path, "-alpha", "extract", "-depth", "8", "gray:-", text=False).stdout
+    _, _, opacity = enlarge((width // enlarged, height // enlarged,
+                             bytes(b for value in opacity for b in (value, value, value))), enlarged)
+    shown = bytearray(rgb)
+    for y in range(height):
+        for x in range(width):
+            if opacity[(y * width + x) * 3] == 0:
+                grey = 0xFF if (x // 8 + y // 8) % 2 == 0 else 0xCC
+                shown[(y * width + x) * 3:(y * width + x) * 3 + 3] = bytes([grey] * 3)
+    return width, height, bytes(shown)
+
+
 def screenshot(directory):
     path = os.path.join(directory, "screen.png")
     run(IMPORT, "-window", "root", path)
@@ -160,6 +182,43 @@ def enlarge(picture, factor):
         wide = b"".join(row[x * 3:x * 3 + 3] * factor for x in range(width))
         rows.extend([wide] * factor)
     return width * factor, height * factor, b"".join(rows)
+
+
+def pixel(picture, x, y):
+    width, _, pixels = picture
+    start = (y * width + x) * 3
+    return pixels[start:start + 3]
+
+
+def region(picture, x, y, width, height):
+    """A part of a picture, as (width, height, RGB bytes)."""
+    pw, _, ppx = picture
+    return width, height, b"".join(ppx[((y + r) * pw + x) * 3:((y + r) * pw + x + width) * 3]
+                                   for r in range(height))
+
+
+def mean_difference(a, b):
+    return sum(abs(p - q) for p, q in zip(a[2], b[2])) / max(1, len(a[2]))
+
+
+def stable_screenshot(directory):
+    """A screenshot once two in a row agree: the window has finished painting."""
+    last = [None]
+    def settled():
+        screen, _ = screenshot(directory)
+        same = screen == last[0]
+        last[0] = screen
+        return screen if same else None
+    return wait_for("the screen to settle", settled)
+
+
+def drag(start, end, steps=8):
+    """Holds the left button from start to end through points between, as a hand would."""
+    run("xdotool", "mousemove", str(start[0]), str(start[1]), "mousedown", "1")
+    for i in range(1, steps + 1):
+        run("xdotool", "mousemove", str(start[0] + (end[0] - start[0]) * i // steps),
+            str(start[1] + (end[1] - start[1]) * i // steps))
+    run("xdotool", "mouseup", "1")
 
 
 def picture_in_screen(screen, picture, origin, max_offset=(16, 80)):
@@ -225,10 +284,12 @@ class Viewer:
               "the error box closed with Enter and the program goes on")
 
     def shows(self, picture_path, directory, enlarged=1):
-        picture = enlarge(image_pixels(picture_path), enlarged)
+        picture = as_shown(picture_path, enlarged)
+        # 1:1 from the top-left corner; any other zoom centres a picture smaller than the view.
+        reach = (16, 80) if enlarged == 1 else client_geometry(self.window)[2:]
         def found():
             screen, _ = screenshot(directory)
-            return picture_in_screen(screen, picture, client_origin(self.window))
+            return picture_in_screen(screen, picture, client_origin(self.window), reach)
         return wait_for("the picture of %s on the screen" % os.path.basename(picture_path), found,
                         timeout=20)
 
@@ -240,9 +301,20 @@ class Viewer:
         self.menu("f", "x")
         return self.process.wait(30)
 
+    def quit(self):
+        self.press("ctrl+q")
+        check(self.process.wait(30) == 0, "Ctrl+Q ends the viewer with status 0")
+
+    # "with Viewer(...) as viewer:" ends a viewer that a failed check left running.
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        if self.process.poll() is None:
+            self.process.kill()
+
 
 def qavconv(binaries, source, target, *options):
-    # In the target's folder, where a GIF's hand-over files may be written.
     result = run(os.path.join(binaries, "qavconv"), *options, source, target, check=False,
                  cwd=os.path.dirname(target))
     if result.returncode != 0:
@@ -422,14 +494,53 @@ def test_reiterate(viewer, binaries, samples, work):
 
 
 def test_gif_samples(viewer, binaries, samples, work):
-    files = samples_named(samples, ".gif")
+    """Every still GIF sample shows as qavconv converts it, its transparent pixels over the
+    checkerboard; the converter's files never land in the working directory."""
+    files = [path for path in samples_named(samples, ".gif") if "animated" not in path]
     check(files, "the samples folder holds GIF images")
     for path in files:
-        reference = qavconv(binaries, path, os.path.join(work, "reference.bmp"))
+        reference = qavconv(binaries, path, os.path.join(work, "reference.png"))
         viewer.open(path)
         viewer.shows(reference, work)
-        check(os.path.exists(os.path.join(work, "picconv.gif")),
-              "%s is shown through the converter" % os.path.basename(path))
+        check(not any(name.startswith("picconv") for name in os.listdir(work)),
+              "%s is shown through the converter, which wrote nothing into the working directory"
+              % os.path.basename(path))
+
+
+def test_animation(viewer, samples, work):
+    """The animated sample plays as soon as it opens (three frames of 0.2 s, looping): the
+    screenshots of a while show more than one of its frames as ImageMagick composes them;
+    Space holds one of them, and Space again plays on."""
+    path = os.path.join(samples, "animated.gif")
+    run(CONVERT, path, "-coalesce", os.path.join(work, "frame-%d.png"))
+    frames = [image_pixels(os.path.join(work, "frame-%d.png" % n)) for n in range(3)]
+
+    def frame_shown():
+        screen, _ = screenshot(work)
+        origin = client_origin(viewer.window)
+        return next((n for n, frame in enumerate(frames)
+                     if picture_in_screen(screen, frame, origin)), None)
+
+    def frames_seen(shots):
+        # Spaced so that they do not keep step with the loop of 0.6 s.
+        seen = []
+        for _ in range(shots):
+            seen.append(frame_shown())
+            time.sleep(0.13)
+        return seen
+
+    viewer.open(path)
+    wait_for("a frame of the animation on the screen", lambda: frame_shown() is not None)
+    playing = frames_seen(8)
+    check(len(set(playing) - {None}) >= 2,
+          "screenshots a while apart show different frames: %s" % playing)
+    viewer.press("space")
+    time.sleep(0.3)
+    held = frames_seen(5)
+    check(len(set(held)) == 1 and held[0] is not None,
+          "Space holds frame %s of the animation" % held[0])
+    viewer.press("space")
+    check(len(set(frames_seen(8)) - {None}) >= 2, "Space again plays on")
 
 
 def test_keys(binaries, samples, work):
@@ -451,9 +562,10 @@ def test_keys(binaries, samples, work):
             viewer.press(key)
             viewer.shows(pictures[name], work)
             check(True, "%s shows %s (natural order)" % (key, name))
-        viewer.press("ctrl+plus")
+        # Three steps of about 1.26 times each double the scale.
+        viewer.press("ctrl+plus", "ctrl+plus", "ctrl+plus")
         viewer.shows(pictures["a2.bmp"], work, enlarged=2)
-        check(True, "Ctrl++ shows every pixel as a 2 x 2 block")
+        check(True, "Ctrl++ three times shows every pixel as a 2 x 2 block")
         viewer.press("ctrl+0")
         viewer.shows(pictures["a2.bmp"], work)
         check(True, "Ctrl+0 shows the actual size again")
@@ -472,6 +584,134 @@ def test_keys(binaries, samples, work):
             viewer.process.kill()
 
 
+def fitted_picture(screen, geometry):
+    """The rows of the client area that are mostly picture, as (top, width, height) of the
+    picture a fitted view shows: wider than the view is tall, it spans the view's width between
+    rows of the window's own colour."""
+    x, y, width, height = geometry
+    client = region(screen, x, y, width, height)
+    background = pixel(client, 4, height - 4)  # inside the scroll box's frame
+    rows = [r for r in range(height)
+            if sum(pixel(client, c, r) != background for c in range(0, width, 4)) > width // 8]
+    runs, start = [], None
+    for r in range(height + 1):
+        if r in rows and start is None:
+            start = r
+        elif r not in rows and start is not None:
+            runs.append((start, r - start))
+            start = None
+    top, rows_high = max(runs, key=lambda run_: run_[1])
+    middle = region(client, 0, top + rows_high // 2, width, 1)
+    columns = [c for c in range(width) if pixel(middle, c, 0) != background]
+    return x + columns[0], y + top, columns[-1] - columns[0] + 1, rows_high
+
+
+def test_view(binaries, samples, work):
+    """Fit to Window at a scale that is no power of two, full screen, a zoomed view dragged, and
+    the picture copied to the clipboard, in the real window."""
+    wide = os.path.join(work, "wide.bmp")
+    run(CONVERT, os.path.join(samples, "astronaut-24bit.bmp"), "-resize", "1000x300!",
+        "-type", "TrueColor", "BMP3:" + wide)
+    with Viewer(binaries, work, [wide]) as viewer:
+        viewer.shows(wide, work)
+        viewer.press("ctrl+f")
+        geometry = client_geometry(viewer.window)
+        def fitted():
+            found = fitted_picture(stable_screenshot(work), geometry)
+            return found if found[2] < 500 else None  # no longer the 1:1 picture
+        left, top, width, height = wait_for("the fitted picture", fitted)
+        scale = width / 1000
+        check(0.25 < scale < 0.5 and abs(height - 300 * scale) <= 1.5,
+              "Ctrl+F fits the 1000 x 300 picture at %.1f %% (%d x %d)"
+              % (100 * scale, width, height))
+        reference = os.path.join(work, "fitted.ppm")
+        run(CONVERT, wide, "-filter", "box", "-resize", "%dx%d!" % (width, height), reference)
+        shown = region(stable_screenshot(work), left, top, width, height)
+        difference = mean_difference(shown, image_pixels(reference))
+        check(difference < 8, "the fitted view averages the picture (mean difference %.1f)"
+              % difference)
+
+        viewer.press("F11")
+        wait_for("full screen", lambda: client_geometry(viewer.window)[2:] == (1280, 1024))
+        screen = stable_screenshot(work)
+        check(pixel(screen, 3, 3) == b"\0\0\0" and pixel(screen, 640, 512) != b"\0\0\0",
+              "F11 shows the picture full screen, centred on black")
+        viewer.press("Escape")
+        wait_for("the window again", lambda: client_geometry(viewer.window)[2] < 1000)
+        check(True, "Esc leaves full screen")
+
+        viewer.press("ctrl+0", *["ctrl+plus"] * 6)
+        x, y, width, height = client_geometry(viewer.window)
+        grip = (x + width // 2, y + height // 2)
+        before = stable_screenshot(work)
+        drag(grip, (grip[0] - 60, grip[1] - 40))
+        patch = (grip[0] - 100, grip[1] - 60, 80, 50)
+        wait_for("the dragged view", lambda: region(screenshot(work)[0], *patch) == region(
+            before, patch[0] + 60, patch[1] + 40, patch[2], patch[3]))
+        check(True, "a left-button drag moves the 400 % view with the pointer")
+
+        subprocess.run(["xclip", "-i", "-selection", "clipboard"], input="(cleared)", text=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        viewer.press("ctrl+c")
+        copied = os.path.join(work, "copied.png")
+        def png_on_clipboard():
+            result = run("xclip", "-o", "-selection", "clipboard", "-t", "image/png",
+                         check=False, text=False)
+            if result.returncode != 0 or not result.stdout.startswith(b"\x89PNG"):
+                return None
+            with open(copied, "wb") as file:
+                file.write(result.stdout)
+            return True
+        wait_for("a PNG image on the clipboard", png_on_clipboard)
+        check(image_pixels(copied) == image_pixels(wide),
+              "Ctrl+C puts the picture on the clipboard as image/png")
+        viewer.quit()
+
+
+def test_files(binaries, samples, work):
+    """A QAV file without extension from the command line, and Save onto an existing file: the
+    question comes before anything is written, and No keeps the file."""
+    folder = os.path.join(work, "files")
+    os.mkdir(folder)
+    plain = os.path.join(folder, "coffee")
+    shutil.copy(os.path.join(samples, "coffee-rle-8bit.qav"), plain)
+    existing = os.path.join(folder, "existing.bmp")
+    shutil.copy(os.path.join(samples, "chelsea-1bit.bmp"), existing)
+    with open(existing, "rb") as file:
+        kept = file.read()
+    reference = qavconv(binaries, plain, os.path.join(work, "coffee.bmp"))
+    with Viewer(binaries, folder, [plain]) as viewer:
+        viewer.shows(reference, work)
+        check(True, "qavshow FILE shows a QAV file that has no extension")
+        for answer in ("n", "y"):
+            viewer.menu("f", "s")
+            dialog = wait_window("Save As")
+            focus(dialog)
+            keys("ctrl+a")
+            type_text(existing)
+            keys("Return")
+            question = wait_window("Save As", exclude=[dialog])
+            with open(existing, "rb") as file:
+                check(file.read() == kept, "the question comes before the file is touched")
+            focus(question)
+            keys(answer)
+            wait_window_gone(question)
+            if answer == "n":
+                check(dialog in windows_named("Save As"),
+                      "No leaves the dialog up for another name")
+                focus(dialog)
+                keys("Escape")
+                wait_window_gone(dialog)
+                with open(existing, "rb") as file:
+                    check(file.read() == kept, "No keeps the existing file as it was")
+            else:
+                wait_window_gone(dialog)
+                wait_for("the replaced file",
+                         lambda: image_pixels(existing) == image_pixels(reference))
+                check(True, "Yes replaces the file with the shown picture")
+        viewer.quit()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
@@ -483,6 +723,8 @@ def main():
     samples = os.path.abspath(arguments.samples)
     display = Display()
     work = tempfile.mkdtemp(prefix="qavshow-e2e-")
+    # Every run starts as a first start does: no settings file from an earlier run.
+    os.environ["XDG_CONFIG_HOME"] = os.path.join(work, "config")
     viewer = None
     try:
         app_id = os.path.basename(arguments.desktop_entry)[:-len(".desktop")]
@@ -491,6 +733,7 @@ def main():
         test_window_identity(viewer, arguments.desktop_entry)
         test_bitmaps(viewer, binaries, samples, work)
         test_gif_samples(viewer, binaries, samples, work)
+        test_animation(viewer, samples, work)
         test_qav_samples(viewer, binaries, samples, work)
         test_refused_qav(viewer, work)
         test_properties(viewer, samples, work)
@@ -499,6 +742,8 @@ def main():
         check(status == 0, "File > Exit ends the program with status 0")
         viewer = None
         test_keys(binaries, samples, work)
+        test_view(binaries, samples, work)
+        test_files(binaries, samples, work)
         return 0
     except Failure as failure:
         print("FAILED:", failure)

@@ -76,13 +76,19 @@ std::string FormatName(TBitmapFormat format) {
   return kNames[format];
 }
 
-std::string ShownLine(const TBitmap& bitmap) {
-  const std::vector<uint8_t> rgb = ShownRgb(bitmap);
+std::string Crc(const std::vector<uint8_t>& bytes) {
   char crc[9];
   std::snprintf(crc, sizeof crc, "%08x",
-                static_cast<unsigned>(crc32(0, rgb.data(), static_cast<uInt>(rgb.size()))));
-  return std::to_string(bitmap.GetWidth()) + "x" + std::to_string(bitmap.GetHeight()) + " " +
-         FormatName(bitmap.GetPixelFormat()) + " " + crc;
+                static_cast<unsigned>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size()))));
+  return crc;
+}
+
+std::string ShownLine(const TBitmap& bitmap) {
+  std::string line = std::to_string(bitmap.GetWidth()) + "x" + std::to_string(bitmap.GetHeight()) +
+                     " " + FormatName(bitmap.GetPixelFormat()) + " " + Crc(ShownRgb(bitmap));
+  if (bitmap.HasAlpha())
+    line += " alpha " + Crc(ShownAlpha(bitmap));
+  return line;
 }
 
 std::string QavLine(const std::vector<uint8_t>& bytes) {
@@ -142,6 +148,18 @@ std::map<std::string, std::string> CommittedDecodedPictures() {
     lines[line.substr(0, space)] = line.substr(space + 1);
   }
   return lines;
+}
+
+std::vector<uint8_t> ShownAlpha(const TBitmap& bitmap) {
+  std::vector<uint32_t> colours(static_cast<size_t>(bitmap.GetWidth()));
+  std::vector<uint8_t> alpha;
+  alpha.reserve(colours.size() * static_cast<size_t>(bitmap.GetHeight()));
+  for (int row = 0; row < bitmap.GetHeight(); ++row) {
+    ConvertRowToArgb32(bitmap, row, colours.data());
+    for (const uint32_t colour : colours)
+      alpha.push_back(static_cast<uint8_t>(colour >> 24));
+  }
+  return alpha;
 }
 
 std::vector<uint8_t> ShownRgb(const TBitmap& bitmap) {

@@ -6,8 +6,10 @@
 //
 // A line is "WIDTHxHEIGHT FORMAT CRC" for a shown picture: its size, its pixel format as the
 // bitmap surface names it (pf1bit, pf8bit, pf24bit, ...) and the CRC-32 (zlib's) of the picture
-// as the viewer paints it: every row from the top, every pixel from the left as its red, green
-// and blue bytes. A refused file's line is "refused CODE", the name of the refusal's code.
+// as a view without transparency paints it: every row from the top, every pixel from the left
+// as its red, green and blue bytes. A picture with alpha adds "alpha CRC", the CRC-32 of its
+// opacities in the same order. A refused file's line is "refused CODE", the name of the
+// refusal's code.
 
 #include <cstdint>
 #include <map>
@@ -20,7 +22,7 @@
 
 // How ImageMagick shows a GIF file that it shows as our decoder does: the frame that is the
 // picture (counted from 0, the frames before it composed under it), and the colour that the
-// pixels it leaves transparent stand for.
+// pixels it leaves transparent stand for (transparent in our picture too).
 struct ImageMagickView {
   int frame = 0;
   GifRgb background;
@@ -43,6 +45,8 @@ std::string DecodedPictureLine(const DecodedInput& input);
 // The committed lines by input name; throws std::runtime_error when the list cannot be read.
 std::map<std::string, std::string> CommittedDecodedPictures();
 
-// The picture as the viewer paints it: red, green and blue bytes, top row first.
+// The picture as a view without transparency paints it: red, green and blue bytes, top row
+// first.
 std::vector<uint8_t> ShownRgb(const TBitmap& bitmap);
-
+// The opacity of each pixel in the same order (all 255 for a bitmap without alpha).
+std::vector<uint8_t> ShownAlpha(const TBitmap& bitmap);

@@ -16,20 +16,39 @@
 namespace {
 
 // ImageMagick's rendering as red, green, blue bytes, its transparent pixels in the colour they
-// stand for; empty when ImageMagick fails.
-std::vector<uint8_t> ImageMagickRgb(const DecodedInput& input, const TemporaryFolder& scratch) {
+// stand for, and their opacities; empty when ImageMagick fails.
+struct Rendering {
+  std::vector<uint8_t> rgb;
+  std::vector<uint8_t> alpha;
+};
+
+Rendering ImageMagickRendering(const DecodedInput& input, const TemporaryFolder& scratch) {
   const std::string file = scratch.File("rendered.gif");
   WriteWholeFile(file, input.bytes);
   const std::vector<uint8_t> rgba = ImageMagickFrameRgba(file, input.imageMagick->frame);
   const GifRgb background = input.imageMagick->background;
-  std::vector<uint8_t> rgb;
+  Rendering rendering;
   for (size_t at = 0; at + 4 <= rgba.size(); at += 4) {
     const bool transparent = rgba[at + 3] == 0;
-    rgb.push_back(transparent ? background.red : rgba[at]);
-    rgb.push_back(transparent ? background.green : rgba[at + 1]);
-    rgb.push_back(transparent ? background.blue : rgba[at + 2]);
+    rendering.rgb.push_back(transparent ? background.red : rgba[at]);
+    rendering.rgb.push_back(transparent ? background.green : rgba[at + 1]);
+    rendering.rgb.push_back(transparent ? background.blue : rgba[at + 2]);
+    rendering.alpha.push_back(rgba[at + 3]);
   }
-  return rgb;
+  return rendering;
+}
+
+// The first place where two pictures of the same size differ, as "(x, y)"; empty if none.
+std::string FirstDifference(const std::vector<uint8_t>& ours, const std::vector<uint8_t>& theirs,
+                            size_t bytesPerPixel, int width) {
+  for (size_t at = 0; at < ours.size(); ++at) {
+    if (ours[at] != theirs[at]) {
+      const size_t pixel = at / bytesPerPixel;
+      const size_t columns = static_cast<size_t>(width);
+      return "(" + std::to_string(pixel % columns) + ", " + std::to_string(pixel / columns) + ")";
+    }
+  }
+  return {};
 }
 
 // Says where the decoder's picture first differs from ImageMagick's; true when they agree.
@@ -42,20 +61,19 @@ bool AgreesWithImageMagick(const DecodedInput& input, const TemporaryFolder& scr
     return false;
   }
   const std::vector<uint8_t> ours = ShownRgb(bitmap);
-  const std::vector<uint8_t> theirs = ImageMagickRgb(input, scratch);
-  if (ours.size() != theirs.size()) {
-    std::cerr << input.name << ": ImageMagick's rendering has " << theirs.size() / 3
+  const Rendering theirs = ImageMagickRendering(input, scratch);
+  if (ours.size() != theirs.rgb.size()) {
+    std::cerr << input.name << ": ImageMagick's rendering has " << theirs.rgb.size() / 3
               << " pixels, the decoder's picture " << ours.size() / 3 << "\n";
     return false;
   }
-  for (size_t at = 0; at < ours.size(); ++at) {
-    if (ours[at] != theirs[at]) {
-      const size_t pixel = at / 3;
-      const size_t width = static_cast<size_t>(bitmap.GetWidth());
-      std::cerr << input.name << ": pixel (" << pixel % width << ", " << pixel / width
-                << ") differs from ImageMagick's rendering\n";
-      return false;
-    }
+  const std::string colour = FirstDifference(ours, theirs.rgb, 3, bitmap.GetWidth());
+  const std::string opacity =
+      FirstDifference(ShownAlpha(bitmap), theirs.alpha, 1, bitmap.GetWidth());
+  if (!colour.empty() || !opacity.empty()) {
+    std::cerr << input.name << ": the " << (colour.empty() ? "opacity" : "colour") << " of pixel "
+              << (colour.empty() ? opacity : colour) << " differs from ImageMagick's rendering\n";
+    return false;
   }
   return true;
 }
@@ -76,7 +94,7 @@ int main() {
                "# samples, seeds and crafted test files; made by tests/golden/"
                "make-golden-checksums.sh.\n"
                "# INPUT WIDTHxHEIGHT PIXEL-FORMAT CRC-32 of the shown red, green, blue bytes, "
-               "top row first\n"
+               "top row first [alpha CRC-32 of the opacities]\n"
                "# INPUT refused CODE\n";
   for (const DecodedInput& input : inputs)
     std::cout << input.name << " " << DecodedPictureLine(input) << "\n";

@@ -1,6 +1,10 @@
 #include "tests/picconv/gif_cases.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <string>
 
 #include "tests/picconv/gif_crafting.h"
@@ -39,7 +43,34 @@ GifFileLayout OneFrame(int w, int h, int colours, GifFrameLayout frame, int back
   return layout;
 }
 
+GifRgb ColourOfLetter(char letter) {
+  static const std::map<char, GifRgb> colours = {{'K', kBlack}, {'R', kRed},    {'G', kGreen},
+                                                 {'B', kBlue},  {'Y', kYellow}, {'W', kWhite}};
+  return colours.at(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
+}
+
 }  // namespace
+
+void ExpectLetterPicture(const ComposedGif& picture, const std::vector<std::string>& rows) {
+  ASSERT_EQ(picture.height, static_cast<int>(rows.size()));
+  ASSERT_EQ(picture.width, static_cast<int>(rows.at(0).size()));
+  int differences = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const char letter = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+      const GifRgb expected = ColourOfLetter(letter);
+      const bool expectedOpaque = std::isupper(static_cast<unsigned char>(letter)) != 0;
+      const GifRgb actual = picture.PixelAt(x, y);
+      const bool opaque = picture.OpaqueAt(x, y);
+      if ((!(actual == expected) || opaque != expectedOpaque) && ++differences <= 3) {
+        ADD_FAILURE() << "pixel (" << x << ", " << y << "): got " << int{actual.red} << ","
+                      << int{actual.green} << "," << int{actual.blue}
+                      << (opaque ? "" : " transparent") << ", expected " << letter;
+      }
+    }
+  }
+  EXPECT_EQ(differences, 0);
+}
 
 std::vector<GifPictureCase> GifCompositionCases() {
   return {
@@ -73,7 +104,7 @@ std::vector<GifPictureCase> GifCompositionCases() {
            .Image(Literals(0, 0, 1, 1, {2}))
            .Trailer()
            .File(),
-       {"GBB"}},
+       {"Gbb"}},
       {"restore_to_previous_puts_back_the_screen",
        CraftedGif(3, 1, kKrgb)
            .Image(Literals(0, 0, 3, 1, {1, 1, 1}))
@@ -104,7 +135,7 @@ std::vector<GifPictureCase> GifCompositionCases() {
        {"RG"}},
       {"images_clipped_at_the_screen_edge",
        CraftedGif(2, 2, kKrgb).Image(Literals(1, 1, 2, 2, {1, 2, 3, 3})).Trailer().File(),
-       {"KK", "KR"}},
+       {"kk", "kR"}},
       {"interlaced_rows_in_their_places",
        CraftedGif(1, 5, kKrgb)
            .Image([] {
@@ -117,23 +148,47 @@ std::vector<GifPictureCase> GifCompositionCases() {
        {"R", "K", "B", "R", "G"}},
       {"no_image_shows_the_empty_screen",
        CraftedGif(3, 2, {kRed, kGreen}, 1).Trailer().File(),
-       {"GGG", "GGG"}},
+       {"ggg", "ggg"}},
       {"images_of_no_pixels_show_the_empty_screen",
        CraftedGif(2, 1, {kRed, kGreen}, 0)
            .Image(Literals(0, 0, 0, 5, {}))
            .Image(Literals(0, 0, 3, 0, {}))
            .Trailer()
            .File(),
+       {"rr"}},
+      {"transparent_pixels_of_the_first_image_show_the_screen",
+       CraftedGif(3, 1, kKrgb)
+           .Control(0, 0, 2)
+           .Image(Literals(0, 0, 3, 1, {1, 2, 3}))
+           .Trailer()
+           .File(),
+       {"RkB"}},
+      // A file that loops is an animation, so its still is its first image although no image
+      // has a delay.
+      {"a_looping_file_shows_its_first_image",
+       CraftedGif(2, 1, kKrgb)
+           .Loop(0)
+           .Image(Literals(0, 0, 2, 1, {1, 1}))
+           .Image(Literals(0, 0, 2, 1, {2, 2}))
+           .Trailer()
+           .File(),
        {"RR"}},
+      // An image of no pixels needs no colour table: one cut short ends the file after it.
+      {"an_image_of_no_pixels_with_its_table_cut_short_shows_the_empty_screen",
+       Cut(CraftedGif(2, 1, {kRed, kGreen}, 1)
+               .Image(WithTable(Literals(0, 0, 0, 3, {}), kKrgb))
+               .File(),
+           6 + 7 + 6 + 10 + 5),  // signature, screen, global table, descriptor, part of the table
+       {"gg"}},
       {"no_global_table_means_a_black_background",
        CraftedGif(3, 1, {})
            .Image(WithTable(Literals(1, 0, 1, 1, {0}), {kWhite, kRed}))
            .Trailer()
            .File(),
-       {"KWK"}},
+       {"kWk"}},
       {"a_screen_of_no_pixels_takes_the_first_image",
        CraftedGif(0, 0, kKrgb).Image(Literals(1, 0, 2, 1, {2, 3})).Trailer().File(),
-       {"KGB"}},
+       {"kGB"}},
   };
 }
 
@@ -156,7 +211,8 @@ std::vector<GifPictureCase> GifCodeSizeCases() {
   return cases;
 }
 
-// Damage after at least one complete row: what was decoded shows, the rest is uncovered.
+// Damage after at least one complete row: what was decoded shows, the rest is uncovered
+// (transparent).
 std::vector<GifPictureCase> GifDamagedCases() {
   const std::vector<uint8_t> pixels = {1, 2, 3, 3, 2, 1};
   CraftedImage noEndCode = Literals(0, 0, 3, 2, pixels);
@@ -185,7 +241,7 @@ std::vector<GifPictureCase> GifDamagedCases() {
   return {
       {"missing_pixels_with_a_full_table",
        CraftedGif(fullScreen).Image(copiedThenCut).Trailer().File(),
-       {"RGB", "RGK"}},
+       {"RGB", "RGk"}},
       {"missing_pixels_over_an_earlier_image",
        CraftedGif(fullScreen)
            .Image(Literals(0, 0, 3, 2, {2, 2, 2, 2, 2, 2}))
@@ -194,21 +250,88 @@ std::vector<GifPictureCase> GifDamagedCases() {
            .File(),
        {"RGB", "RGG"}},
       {"missing_end_code", CraftedGif(screen).Image(noEndCode).Trailer().File(), {"RGB", "BGR"}},
-      {"missing_pixels", CraftedGif(screen).Image(missingPixels).Trailer().File(), {"RGB", "BKK"}},
+      {"missing_pixels", CraftedGif(screen).Image(missingPixels).Trailer().File(), {"RGB", "Bkk"}},
       {"extra_pixels", CraftedGif(screen).Image(extraPixels).Trailer().File(), {"RGB", "BGR"}},
       {"missing_trailer",
        CraftedGif(screen).Image(Literals(0, 0, 3, 2, pixels)).File(),
        {"RGB", "BGR"}},
       {"code_past_the_table",
        CraftedGif(screen).Image(pastTheTable).Trailer().File(),
-       {"RGB", "KKK"}},
-      {"file_cut_inside_the_pixel_data", Cut(withCutData, withCutData.size() - 1), {"RGB", "BKK"}},
+       {"RGB", "kkk"}},
+      {"file_cut_inside_the_pixel_data", Cut(withCutData, withCutData.size() - 1), {"RGB", "Bkk"}},
       {"empty_image_after_a_good_one",
        CraftedGif(screen).Image(Literals(0, 0, 3, 1, {2, 2, 2})).Image(empty).Trailer().File(),
-       {"GGG", "KKK"}},
+       {"GGG", "kkk"}},
       {"unknown_block_taken_as_the_end",
        CraftedGif(screen).Image(Literals(0, 0, 3, 2, pixels)).Bytes({0x99, 0x2C, 1}).File(),
        {"RGB", "BGR"}},
+  };
+}
+
+std::vector<GifAnimationCase> GifAnimationCases() {
+  return {
+      // Each disposal method in turn: a frame is the screen right after its image, before
+      // its disposal is applied for the next.
+      {"every_disposal_in_turn",
+       CraftedGif(3, 1, kKrgb)
+           .Control(1, 10)
+           .Image(Literals(0, 0, 3, 1, {1, 1, 1}))
+           .Control(2, 20)
+           .Image(Literals(1, 0, 2, 1, {2, 2}))
+           .Control(3, 30)
+           .Image(Literals(0, 0, 1, 1, {3}))
+           .Control(0, 0)
+           .Image(Literals(2, 0, 1, 1, {1}))
+           .Trailer()
+           .File(),
+       {{{"RRR"}, 10}, {{"RGG"}, 20}, {{"Bkk"}, 30}, {{"RkR"}, 0}},
+       {4, true, -1}},
+      // Transparent pixels show the frame before; the first frame shows the transparent screen.
+      {"transparency_over_earlier_frames",
+       CraftedGif(3, 2, kKrgb, 2)
+           .Loop(0)
+           .Control(1, 5, 3)
+           .Image(Literals(0, 0, 3, 1, {1, 3, 2}))
+           .Control(1, 7, 1)
+           .Image(Literals(0, 0, 3, 2, {1, 1, 3, 2, 1, 2}))
+           .Trailer()
+           .File(),
+       {{{"RgG", "ggg"}, 5}, {{"RgB", "GgG"}, 7}},
+       {2, true, 0}},
+      // Loops without delays, in the extension's twin form, repeated three times.
+      {"loops_without_delays",
+       CraftedGif(1, 1, kKrgb)
+           .Loop(3, "ANIMEXTS1.0")
+           .Loop(0)  // only the first looping extension counts
+           .Image(Literals(0, 0, 1, 1, {1}))
+           .Image(Literals(0, 0, 1, 1, {2}))
+           .Image(Literals(0, 0, 1, 1, {3}))
+           .Trailer()
+           .File(),
+       {{{"R"}, 0}, {{"G"}, 0}, {{"B"}, 0}},
+       {3, false, 3}},
+      // Tiles without delays and without looping are one picture: not an animation, though
+      // the frames of its images can still be had.
+      {"tiles_are_no_animation",
+       CraftedGif(2, 1, kKrgb)
+           .Image(Literals(0, 0, 1, 1, {1}))
+           .Image(Literals(1, 0, 1, 1, {2}))
+           .Trailer()
+           .File(),
+       {{{"Rk"}, 0}, {{"RG"}, 0}},
+       {2, false, -1}},
+      // A damaged image after the first ends the frames but not the animation's start; the
+      // outline counts the images read before the damage.
+      {"damage_ends_the_frames",
+       CraftedGif(2, 1, kKrgb)
+           .Control(0, 50)
+           .Image(Literals(0, 0, 2, 1, {1, 2}))
+           .Control(0, 50)
+           .Image(Literals(0, 0, 2, 1, {3, 3}))
+           .Bytes({0x2C, 0, 0})
+           .File(),
+       {{{"RG"}, 50}, {{"BB"}, 50}},
+       {2, true, -1}},
   };
 }
 
@@ -277,8 +400,8 @@ std::vector<GifReferenceCase> GifReferenceCases() {
   interlaced.interlaced = true;
   cases.push_back({"interlaced", OneFrame(13, 29, 32, interlaced), GifForm::kPalette});
 
-  // A frame with its own table at an offset: the uncovered border takes the global
-  // background colour, which is added to the frame's table.
+  // A frame with its own table at an offset: the uncovered border is transparent and keeps the
+  // global background colour, which is added to the frame's table.
   GifFrameLayout local = PatternFrame(3, 2, 11, 9, 64, 2);
   local.localTable = DistinctColours(64, 99);
   cases.push_back({"local_table_at_offset", OneFrame(20, 15, 4, local, 1), GifForm::kPalette});
@@ -309,8 +432,15 @@ std::vector<GifConvertedCase> GifConvertedCases() {
   GifFrameLayout fullTable = PatternFrame(0, 0, 31, 7, 256, 0);
   fullTable.localTable = DistinctColours(256, 8);
   fullTable.transparentIndex = 0;
+  // Opaque pictures keep the form of their colours; the background, not among the 256
+  // colours, makes the screen true colour even where the image covers it all.
+  GifFrameLayout opaqueFullTable = fullTable;
+  opaqueFullTable.transparentIndex = -1;
   return {
-      {"palette", {23, 17, DistinctColours(4, 0), 2, {transparent}}, pf8bit},
-      {"true_colour", {31, 7, DistinctColours(2, 0), 1, {fullTable}}, pf24bit},
+      {"palette", {23, 17, DistinctColours(4, 0), 2, {transparent}}, pfCustom},
+      {"true_colour", {31, 7, DistinctColours(2, 0), 1, {fullTable}}, pfCustom},
+      {"opaque_palette", {19, 13, DistinctColours(4, 0), 2, {PatternFrame(0, 0, 19, 13, 4, 1)}},
+       pf8bit},
+      {"opaque_true_colour", {31, 7, DistinctColours(2, 0), 1, {opaqueFullTable}}, pf24bit},
   };
 }

@@ -131,6 +131,15 @@ CraftedGif& CraftedGif::Control(int disposal, int delay, int transparentIndex) {
   return *this;
 }
 
+CraftedGif& CraftedGif::Loop(int repeats, const char* identifier) {
+  bytes_.insert(bytes_.end(), {0x21, 0xFF, 11});
+  bytes_.insert(bytes_.end(), identifier, identifier + 11);
+  bytes_.insert(bytes_.end(), {3, 1});
+  Word(repeats);
+  bytes_.push_back(0);
+  return *this;
+}
+
 CraftedGif& CraftedGif::Image(const CraftedImage& image) {
   bytes_.push_back(0x2C);
   Word(image.left);

@@ -48,6 +48,9 @@ class CraftedGif {
              int backgroundIndex = 0);
   // A graphic control extension: disposal method 0 to 3, delay in hundredths of a second.
   CraftedGif& Control(int disposal, int delay, int transparentIndex = -1);
+  // A looping extension (NETSCAPE2.0 unless told otherwise): the images play again `repeats`
+  // times after the first, 0 for ever.
+  CraftedGif& Loop(int repeats, const char* identifier = "NETSCAPE2.0");
   CraftedGif& Image(const CraftedImage& image);
   CraftedGif& Trailer();
   CraftedGif& Bytes(const std::vector<uint8_t>& bytes);

@@ -1,9 +1,8 @@
 // The picture of crafted GIF files, each showing one behaviour, against the picture drawn by
-// hand as rows of letters (K black, R red, G green, B blue, Y yellow, W white).
+// hand as rows of letters (K black, R red, G green, B blue, Y yellow, W white; a small letter
+// is a transparent pixel that keeps that colour).
 
 #include <gtest/gtest.h>
-
-#include <map>
 
 #include "gif/gif_decoder.h"
 #include "gif/gif_rows.h"
@@ -12,36 +11,11 @@
 
 namespace {
 
-GifRgb ColourOfLetter(char letter) {
-  static const std::map<char, GifRgb> colours = {{'K', kBlack}, {'R', kRed},    {'G', kGreen},
-                                                 {'B', kBlue},  {'Y', kYellow}, {'W', kWhite}};
-  return colours.at(letter);
-}
-
-// Compares every pixel with the rows of letters; reports the first few differences.
-void ExpectPicture(const ComposedGif& picture, const std::vector<std::string>& rows) {
-  ASSERT_EQ(picture.height, static_cast<int>(rows.size()));
-  ASSERT_EQ(picture.width, static_cast<int>(rows.at(0).size()));
-  int differences = 0;
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const GifRgb expected = ColourOfLetter(rows[static_cast<size_t>(y)][static_cast<size_t>(x)]);
-      const GifRgb actual = picture.PixelAt(x, y);
-      if (!(actual == expected) && ++differences <= 3) {
-        ADD_FAILURE() << "pixel (" << x << ", " << y << "): got " << int{actual.red} << ","
-                      << int{actual.green} << "," << int{actual.blue} << ", expected "
-                      << rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
-      }
-    }
-  }
-  EXPECT_EQ(differences, 0);
-}
-
 class GifPicture : public testing::TestWithParam<GifPictureCase> {};
 
 TEST_P(GifPicture, MatchesThePictureDrawnByHand) {
   const GifPictureCase& c = GetParam();
-  ExpectPicture(DecodedGif(c.file), c.expected);
+  ExpectLetterPicture(DecodedGif(c.file), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Composition, GifPicture, testing::ValuesIn(GifCompositionCases()),
@@ -101,7 +75,7 @@ TEST(GifWorkBound, DecodingStopsWhenEveryVisiblePixelIsFinal) {
   const std::vector<uint8_t> file =
       CraftedGif(2, 1, kKrgb).Image(Literals(0, 0, 4000, 3000, twoRows)).Trailer().File();
   const ComposedGif picture = DecodedGif(file);
-  ExpectPicture(picture, {"RG"});
+  ExpectLetterPicture(picture, {"RG"});
   EXPECT_EQ(picture.decodedPixels, 4000u);
 
   // Interlaced, rows 0 and 1 show; row 1 is the 9th row stored (the passes store rows
@@ -117,7 +91,7 @@ TEST(GifWorkBound, DecodingStopsWhenEveryVisiblePixelIsFinal) {
       CraftedGif(1, 2, kKrgb).Image(interlaced).Trailer().File();
   const ComposedGif interlacedPicture =
       DecodedGif(interlacedFile);
-  ExpectPicture(interlacedPicture, {"R", "G"});
+  ExpectLetterPicture(interlacedPicture, {"R", "G"});
   EXPECT_EQ(interlacedPicture.decodedPixels, 72u);
 }
 
@@ -128,7 +102,7 @@ TEST(GifWorkBound, AFloodOfClearCodesIsPassedOver) {
   CraftedImage flood = Literals(0, 0, 3, 1, {});
   flood.codes = codes;
   const std::vector<uint8_t> file = CraftedGif(3, 1, kKrgb).Image(flood).Trailer().File();
-  ExpectPicture(DecodedGif(file), {"RGB"});
+  ExpectLetterPicture(DecodedGif(file), {"RGB"});
 }
 
 }  // namespace
@@ -166,9 +140,9 @@ TEST(GifWorkBound, ImagesPastThePixelWorkAreNotDrawn) {
   const std::vector<uint8_t> bytes = file.Trailer().File();
   GifDecodeLimits limits;
   limits.maxPixelWork = 40;
-  ExpectPicture(DecodedGif(bytes, limits), {"GGGG"});
+  ExpectLetterPicture(DecodedGif(bytes, limits), {"GGGG"});
   limits.maxPixelWork = 48;
-  ExpectPicture(DecodedGif(bytes, limits), {"BBBB"});
+  ExpectLetterPicture(DecodedGif(bytes, limits), {"BBBB"});
 }
 
 }  // namespace

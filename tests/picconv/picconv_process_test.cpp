@@ -7,6 +7,7 @@
 #include "app/viewer/process_runner.h"
 #include "gif/gif_decoder.h"
 #include "surface/bitmap.h"
+#include "surface/pixel_colours.h"
 #include "tests/picconv/gif_cases.h"
 #include "tests/picconv/gif_crafting.h"
 #include "tests/picconv/gif_fixtures.h"
@@ -16,13 +17,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The colour and opacity of a pixel, whatever the bitmap's layout.
+uint32_t BitmapArgb(const TBitmap& bitmap, int x, int y) {
+  std::vector<uint32_t> colours(static_cast<size_t>(bitmap.GetWidth()));
+  ConvertRowToArgb32(bitmap, y, colours.data());
+  return colours[static_cast<size_t>(x)];
+}
+
 GifRgb BitmapPixel(const TBitmap& bitmap, int x, int y) {
-  const uint8_t* row = bitmap.RowData(y);
-  if (bitmap.GetPixelFormat() == pf8bit) {
-    const PALETTEENTRY& entry = bitmap.GetPalette()->Entries().at(row[x]);
-    return {entry.peRed, entry.peGreen, entry.peBlue};
-  }
-  return {row[x * 3 + 2], row[x * 3 + 1], row[x * 3]};
+  const uint32_t argb = BitmapArgb(bitmap, x, y);
+  return {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+          static_cast<uint8_t>(argb)};
 }
 
 class PicconvConverts : public testing::TestWithParam<GifConvertedCase> {};
@@ -43,9 +48,12 @@ TEST_P(PicconvConverts, WritesTheDecodedPictureAsBitmap) {
   ASSERT_EQ(bitmap.GetWidth(), decoded.width);
   ASSERT_EQ(bitmap.GetHeight(), decoded.height);
   EXPECT_EQ(bitmap.GetPixelFormat(), c.expectedFormat);
+  // Transparent pixels keep the background colour, beside an opacity of 0.
   for (int y = 0; y < decoded.height; ++y) {
     for (int x = 0; x < decoded.width; ++x) {
       ASSERT_EQ(BitmapPixel(bitmap, x, y), decoded.PixelAt(x, y)) << x << ", " << y;
+      ASSERT_EQ(BitmapArgb(bitmap, x, y) >> 24, decoded.OpaqueAt(x, y) ? 255u : 0u)
+          << x << ", " << y;
     }
   }
   EXPECT_FALSE(fs::exists("picconv.bmp.part"));

@@ -1,14 +1,17 @@
 // The plain parts of the viewer's newer commands: the natural order Go walks, its steps at the
-// ends of the list, the zoom steps, and the command line.
+// ends of the list, the recent files, the zoom steps, and the command line.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "app/viewer/command_line.h"
 #include "app/viewer/image_folder.h"
+#include "app/viewer/recent_files.h"
 #include "app/viewer/zoom.h"
 #include "tests/support/scratch_files.h"
 
@@ -29,21 +32,52 @@ TEST(NaturalOrder, LongRunsOfDigitsDoNotOverflow) {
   EXPECT_FALSE(NaturalLess("p100000000000000000000", "p99999999999999999999"));
 }
 
-TEST(ImageFolder, ListsRecognisedFilesInNaturalOrder) {
+std::vector<std::string> NamesOf(const std::vector<std::string>& paths) {
+  std::vector<std::string> names;
+  for (const std::string& path : paths)
+    names.push_back(std::filesystem::path(path).filename().string());
+  return names;
+}
+
+// Content first, the extension where the content shows no kind, and what the front end's
+// readers of other pictures take.
+TEST(ImageFolder, ListsTheShowableFilesInNaturalOrder) {
   const TemporaryFolder scratch;
   const std::filesystem::path folder = scratch.Path();
-  for (const char* name :
-       {"a10.bmp", "a2.bmp", "a1.bmp", "c.qav", "b.GIF", "notes.txt", "photo.Qav", "d.png"}) {
+  for (const char* name : {"a10.bmp", "a2.bmp", "a1.bmp", "c.qav", "b.GIF", "notes.txt",
+                           "photo.Qav", "d.png", "e.jpeg"}) {
     std::ofstream(folder / name) << "x";
   }
+  std::ofstream(folder / "scan") << "QAV\x00\x31";
+  std::ofstream(folder / "odd.txt") << "GIF89a";
   std::filesystem::create_directory(folder / "sub.bmp");
-  const std::vector<std::string> files = RecognisedFilesInFolder(folder.string());
-  std::vector<std::string> names;
-  for (const std::string& path : files)
-    names.push_back(std::filesystem::path(path).filename().string());
-  EXPECT_EQ(names, (std::vector<std::string>{"a1.bmp", "a2.bmp", "a10.bmp", "b.GIF", "c.qav"}));
+  const auto jpeg = [](const std::string& path) { return path.ends_with(".jpeg"); };
+  const std::vector<std::string> files = ShowableFilesInFolder(folder.string(), jpeg);
+  EXPECT_EQ(NamesOf(files),
+            (std::vector<std::string>{"a1.bmp", "a2.bmp", "a10.bmp", "b.GIF", "c.qav", "e.jpeg",
+                                      "odd.txt", "photo.Qav", "scan"}));
   EXPECT_EQ(std::filesystem::path(files.front()).parent_path(), folder);
-  EXPECT_TRUE(RecognisedFilesInFolder((folder / "missing").string()).empty());
+  EXPECT_TRUE(ShowableFilesInFolder((folder / "missing").string()).empty());
+}
+
+TEST(ImageFolder, AFolderIsReadAgainOnlyWhenItChanged) {
+  const TemporaryFolder scratch;
+  std::ofstream(scratch.File("a.bmp")) << "BM";
+  int asked = 0;
+  TFolderPictures pictures([&asked](const std::string&) {
+    ++asked;
+    return false;
+  });
+  std::ofstream(scratch.File("notes.txt")) << "x";
+  EXPECT_EQ(NamesOf(pictures.In(scratch.Path())), std::vector<std::string>{"a.bmp"});
+  EXPECT_EQ(pictures.In(scratch.Path()).size(), 1u);
+  EXPECT_EQ(asked, 1);
+  // A new file changes the folder's time.
+  std::filesystem::last_write_time(
+      scratch.Path(), std::filesystem::last_write_time(scratch.Path()) - std::chrono::seconds(5));
+  std::ofstream(scratch.File("b.bmp")) << "BM";
+  EXPECT_EQ(NamesOf(pictures.In(scratch.Path())), (std::vector<std::string>{"a.bmp", "b.bmp"}));
+  EXPECT_EQ(asked, 2);
 }
 
 TEST(GoSteps, StopAtTheEndsAndNeverLeadToTheFileShown) {
@@ -73,29 +107,85 @@ TEST(GoSteps, StopAtTheEndsAndNeverLeadToTheFileShown) {
   EXPECT_EQ(StepThrough({}, "/p/a1.bmp", TGoStep::First), std::nullopt);
 }
 
-TEST(Zoom, StepsDoubleAndHalveBetweenOneSixteenthAndThirtyTwo) {
-  TZoom zoom;
-  EXPECT_EQ(zoom.PercentText(), "100 %");
-  for (int i = 0; i < 8; ++i)
-    zoom = zoom.In();
-  EXPECT_EQ(zoom.PercentText(), "3200 %");
-  EXPECT_EQ(zoom.ToScreen(7), 224);
-  EXPECT_EQ(zoom.ToPicture(63), 1);
+TEST(RecentFiles, TheLastOpenedComesFirstOnceAndTheOldestGo) {
+  std::vector<std::string> recent;
   for (int i = 0; i < 12; ++i)
-    zoom = zoom.Out();
-  EXPECT_EQ(zoom.PercentText(), "6.25 %");
-  // A partly covered last block still gets its screen pixel.
-  EXPECT_EQ(zoom.ToScreen(33), 3);
-  EXPECT_EQ(zoom.ToPicture(2), 32);
-  // A very long enlarged side is cut at the largest widget rather than overflowing.
-  EXPECT_EQ(TZoom::FromExponent(5).ToScreen(1 << 30), (1 << 24) - 1);
+    recent = WithRecentFile(recent, "/p/" + std::to_string(i) + ".bmp");
+  ASSERT_EQ(recent.size(), kRecentFilesKept);
+  EXPECT_EQ(recent.front(), "/p/11.bmp");
+  EXPECT_EQ(recent.back(), "/p/2.bmp");
+  recent = WithRecentFile(recent, "/p/5.bmp");
+  EXPECT_EQ(recent.front(), "/p/5.bmp");
+  EXPECT_EQ(std::count(recent.begin(), recent.end(), "/p/5.bmp"), 1);
+  EXPECT_EQ(recent.size(), kRecentFilesKept);
 }
 
-TEST(Zoom, FitShrinksOnlyAndShowsTheWholePicture) {
-  EXPECT_EQ(TZoom::ToFit(100, 50, 426, 230), TZoom());
-  EXPECT_EQ(TZoom::ToFit(1000, 300, 426, 230), TZoom::FromExponent(-2));
-  EXPECT_EQ(TZoom::ToFit(426, 231, 426, 230), TZoom::FromExponent(-1));
-  EXPECT_EQ(TZoom::ToFit(100000, 10, 426, 230), TZoom::FromExponent(-4));
+TEST(Zoom, StepsPassThroughEveryPowerOfTwoAndStopAtTheEnds) {
+  const auto stepped = [](TZoom zoom, int steps) {
+    for (int i = 0; i < std::abs(steps); ++i)
+      zoom = steps > 0 ? zoom.In() : zoom.Out();
+    return zoom.PercentText();
+  };
+  const struct {
+    double from;
+    int steps;
+    const char* shown;
+  } cases[] = {
+      {1, 0, "100 %"},
+      {1, 1, "126 %"},
+      {1, 3, "200 %"},
+      {1, 6, "400 %"},
+      {1, -1, "79.4 %"},
+      {1, -3, "50 %"},
+      {1, -12, "6.25 %"},
+      // From a fitted scale, to the nearest step each way.
+      {0.3, 1, "31.5 %"},
+      {0.3, -1, "25 %"},
+      {0.25, 1, "31.5 %"},
+      {1, 100, "3200 %"},
+      {1, -100, "0.391 %"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(stepped(TZoom::FromScale(c.from), c.steps), c.shown) << c.from << " " << c.steps;
+}
+
+TEST(Zoom, ScreenAndPictureCoordinates) {
+  const TZoom twice = TZoom::FromScale(2);
+  EXPECT_EQ(twice.ToScreen(7), 14);
+  EXPECT_EQ(twice.ToPicture(13), 6);
+  const TZoom step = TZoom().In();  // 126 %: every picture pixel one or two screen pixels
+  EXPECT_EQ(step.ToScreen(5), 6);
+  EXPECT_EQ(step.ToPicture(5), 4);
+  const TZoom half = TZoom::FromScale(0.5);
+  EXPECT_EQ(half.ToScreen(33), 17);
+  EXPECT_EQ(half.ToPicture(2), 5);
+  // A picture of one pixel keeps a screen pixel; a very long enlarged side is cut at the
+  // largest widget rather than overflowing.
+  EXPECT_EQ(TZoom::FromScale(0.01).ToScreen(1), 1);
+  EXPECT_EQ(TZoom::FromScale(32).ToScreen(1 << 30), (1 << 24) - 1);
+}
+
+TEST(Zoom, FitShowsTheWholePictureAtTheLargestScale) {
+  const struct {
+    int width, height;  // picture
+    int viewWidth, viewHeight;
+  } cases[] = {
+      {100, 50, 426, 230},    // enlarged until the width fills the view
+      {1000, 300, 426, 230},  // reduced to the view's width
+      {426, 231, 426, 230},   // one pixel too tall
+      {256, 256, 426, 230},   // the 256 pixels: 230 / 256, not 50 %
+      {100000, 10, 426, 230},
+  };
+  for (const auto& c : cases) {
+    const TZoom fit = TZoom::ToFit(c.width, c.height, c.viewWidth, c.viewHeight);
+    const int width = fit.ToScreen(c.width);
+    const int height = fit.ToScreen(c.height);
+    EXPECT_LE(width, c.viewWidth) << c.width << " x " << c.height;
+    EXPECT_LE(height, c.viewHeight) << c.width << " x " << c.height;
+    EXPECT_TRUE(width == c.viewWidth || height == c.viewHeight) << c.width << " x " << c.height;
+  }
+  // A picture too small for any scale to fill the view stops at the largest one.
+  EXPECT_EQ(TZoom::ToFit(2, 2, 4000, 4000), TZoom::FromScale(TZoom::kLargestScale));
 }
 
 TEST(CommandLine, FilesOptionsAndTheirRefusal) {

@@ -18,6 +18,7 @@
 #include "codec/fractal/parallel_for.h"
 #include "tests/support/scheduling_calls.h"
 #include "tests/support/scratch_files.h"
+#include "tests/viewer/png_reading.h"
 
 namespace {
 
@@ -142,6 +143,52 @@ TEST(SaveCommand, ADiskThatFillsUpLeavesTheOldFileWhole) {
   EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"photo.bmp"});
 }
 
+// The working directory is where a program started from a menu or a file manager stands: the
+// home folder, or any folder the user may not write. Opening a GIF file shows it and writes
+// nothing there (root writes through the folder's permissions, so the listing is what tells).
+TEST(OpenCommand, AGifOpenedFromAReadOnlyWorkingDirectoryShowsAndWritesNothingThere) {
+  const TemporaryFolder standing;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(standing.Path());
+  std::filesystem::permissions(
+      standing.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  TViewerState state;
+  state.ConverterPath = PICCONV_PATH;
+  state.PlaysAnimations = true;
+  for (const char* name : {"transparent.gif", "animated.gif"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NO_THROW(OpenImageFile(state, std::string(SAMPLES_DIR) + "/" + name));
+    ASSERT_NE(state.CurrentBitmap, nullptr);
+    EXPECT_FALSE(state.CurrentBitmap->Empty());
+    EXPECT_TRUE(FolderEntries(standing.Path()).empty());
+  }
+  std::filesystem::current_path(previous);
+  std::filesystem::permissions(standing.Path(), std::filesystem::perms::owner_all);
+  // The animation keeps the still for Save and Properties, while the picture plays frames.
+  ASSERT_TRUE(state.CurrentAnimation);
+  EXPECT_EQ(state.CurrentBitmap, &state.CurrentAnimation->Still);
+  EXPECT_EQ(state.CurrentAnimation->Frames.Count(), 3);
+  EXPECT_EQ(state.CurrentAnimation->Frames.LoopCount, 0);
+  OpenImageFile(state, std::string(SAMPLES_DIR) + "/chelsea-1bit.bmp");
+  EXPECT_FALSE(state.CurrentAnimation) << "the next Open releases the animation";
+}
+
+// Save as PNG keeps a transparent GIF's transparency: the sample's 800 transparent pixels (as
+// ImageMagick counts them) have alpha 0 in the RGBA file.
+TEST(SaveCommand, ATransparentGifSavedAsPngStaysTransparent) {
+  const TemporaryFolder folder;
+  TViewerState state;
+  state.ConverterPath = PICCONV_PATH;
+  OpenImageFile(state, std::string(SAMPLES_DIR) + "/transparent.gif");
+  SaveImageFile(state, folder.File("saved.png"), TSaveFormat::Png);
+  const DecodedPng png = DecodePng(ReadWholeFile(folder.File("saved.png")));
+  ASSERT_EQ(png.colourType, 6);
+  int transparent = 0;
+  for (size_t at = 3; at < png.rows.size(); at += 4)
+    transparent += png.rows[at] == 0 ? 1 : 0;
+  EXPECT_EQ(transparent, 800);
+}
+
 TEST(ReiterateCommand, AFailedReDecodeIsReportedAndLeavesThePictureAlone) {
   TViewerState state;
   OpenImageFile(state, std::string(SAMPLES_DIR) + "/astronaut-fractal-8px.qav");
@@ -158,6 +205,37 @@ TEST(ReiterateCommand, AFailedReDecodeIsReportedAndLeavesThePictureAlone) {
   TViewerState bitmapOnly;
   bitmapOnly.CurrentQAV = std::make_unique<TQAV>();
   EXPECT_EQ(Reiterate(bitmapOnly.CurrentQAV.get(), 4), QavCode::NoFractalParameters);
+}
+
+// A picture opened ahead on another state replaces the shown one as a load would: the record
+// comes along and still shares its rows with the picture, so a re-decode is seen; the previous
+// record goes.
+TEST(OpenCommand, APictureOpenedAheadIsShownAsIfOpenedHere) {
+  TViewerState shown;
+  OpenImageFile(shown, std::string(SAMPLES_DIR) + "/coffee-rle-8bit.qav");
+  TViewerState ahead;
+  OpenImageFile(ahead, std::string(SAMPLES_DIR) + "/astronaut-fractal-8px.qav");
+  const TQAV* record = ahead.CurrentQAV.get();
+  ShowOpenedPicture(shown, ahead);
+  EXPECT_EQ(shown.CurrentQAV.get(), record);
+  EXPECT_EQ(shown.FileKind, fkQAV);
+  ASSERT_EQ(shown.CurrentBitmap, shown.Picture.PeekBitmap());
+  EXPECT_TRUE(shown.CurrentBitmap->SharesStorageWith(*record->bitmap));
+  EXPECT_FALSE(ahead.CurrentQAV);
+  const std::vector<uint8_t> loaded(
+      shown.CurrentBitmap->RowData(0),
+      shown.CurrentBitmap->RowData(0) + shown.CurrentBitmap->BytesPerRow());
+  ASSERT_TRUE(Reiterate(shown.CurrentQAV.get(), 1).IsOk());
+  EXPECT_NE(
+      std::vector<uint8_t>(shown.CurrentBitmap->RowData(0),
+                           shown.CurrentBitmap->RowData(0) + shown.CurrentBitmap->BytesPerRow()),
+      loaded);
+
+  TViewerState bitmap;
+  OpenImageFile(bitmap, std::string(SAMPLES_DIR) + "/chelsea-1bit.bmp");
+  ShowOpenedPicture(shown, bitmap);
+  EXPECT_FALSE(shown.CurrentQAV);
+  EXPECT_EQ(shown.CurrentBitmap->GetPixelFormat(), pf1bit);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ int IndexAt(const uint8_t* row, int x, int bitsPerPixel) {
 }
 
 // The PNG holds the bitmap's picture: its palette and indices for palette pictures, else the
-// colours of its pixels as red, green, blue bytes.
+// colours of its pixels as red, green, blue bytes, and alpha where the bitmap has it.
 void ExpectSamePicture(const DecodedPng& png, const TBitmap& bitmap, const std::string& name) {
   ASSERT_EQ(png.width, static_cast<uint32_t>(bitmap.GetWidth())) << name;
   ASSERT_EQ(png.height, static_cast<uint32_t>(bitmap.GetHeight())) << name;
@@ -86,16 +86,20 @@ void ExpectSamePicture(const DecodedPng& png, const TBitmap& bitmap, const std::
     }
     return;
   }
-  ASSERT_EQ(png.colourType, 2) << name;
+  // Pictures with alpha keep it: RGBA, the colours as they are (not premultiplied).
+  const bool alpha = bitmap.HasAlpha();
+  ASSERT_EQ(png.colourType, alpha ? 6 : 2) << name;
   ASSERT_EQ(png.bitDepth, 8) << name;
+  const int bytesPerPixel = alpha ? 4 : 3;
   std::vector<uint32_t> colours(static_cast<size_t>(bitmap.GetWidth()));
   for (int y = 0; y < bitmap.GetHeight(); ++y) {
-    ConvertRowToXrgb32(bitmap, y, colours.data());
+    ConvertRowToArgb32(bitmap, y, colours.data());
     const uint8_t* row = &png.rows[y * png.rowBytes];
     for (int x = 0; x < bitmap.GetWidth(); ++x) {
-      const uint32_t got =
-          (uint32_t{row[3 * x]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x + 2];
-      ASSERT_EQ(got, colours[x] & 0xFFFFFF) << name << " at " << x << "," << y;
+      const uint8_t* pixel = row + x * bytesPerPixel;
+      const uint32_t got = (uint32_t{alpha ? pixel[3] : uint8_t{0xFF}} << 24) |
+                           (uint32_t{pixel[0]} << 16) | (uint32_t{pixel[1]} << 8) | pixel[2];
+      ASSERT_EQ(got, colours[x]) << name << " at " << x << "," << y;
     }
   }
 }

@@ -7,11 +7,13 @@
 
 #include "app/viewer/user_message.h"
 #include "surface/bitmap.h"
+#include "surface/pixel_colours.h"
 #include "tests/support/run_process.h"
 #include "tests/support/scheduling_calls.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/status_expectations.h"
 #include "tests/support/suite_checksums.h"
+#include "tests/viewer/png_reading.h"
 #include "tests/viewer/run_qavconv.h"
 
 namespace {
@@ -70,12 +72,25 @@ TEST(Qavconv, MissingFileGivesTheViewersMessage) {
   EXPECT_FALSE(fs::exists(folder.File("out.bmp")));
 }
 
-TEST(Qavconv, NameOfNoKnownKindIsAnError) {
+// As File > Open: the content decides, whatever the name says; a file of no picture is refused
+// with the viewer's sentence.
+TEST(Qavconv, TheContentDecidesAndAFileOfNoPictureIsAnError) {
   TemporaryFolder folder;
-  WriteSmallBitmap(folder.File("photo.Bmp"));
-  const ProcessResult result = Qavconv({folder.File("photo.Bmp"), folder.File("out.bmp")});
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_FALSE(fs::exists(folder.File("out.bmp")));
+  WriteSmallBitmap(folder.File("photo.Gif"));
+  const ProcessResult converted = Qavconv({folder.File("photo.Gif"), folder.File("out.bmp")});
+  EXPECT_EQ(converted.exitStatus, 0) << converted.standardError;
+  EXPECT_EQ(ReadWholeFile(folder.File("out.bmp")), ReadWholeFile(folder.File("photo.Gif")));
+
+  WriteWholeFile(folder.File("notes.txt"), {'n', 'o', 't', 'e', 's'});
+  const ProcessResult refused = Qavconv({folder.File("notes.txt"), folder.File("notes.bmp")});
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_NE(refused.standardError.find("Cannot show file " + folder.File("notes.txt")),
+            std::string::npos)
+      << refused.standardError;
+  EXPECT_NE(refused.standardError.find("neither a QAV file, a Windows bitmap nor a GIF image"),
+            std::string::npos)
+      << refused.standardError;
+  EXPECT_FALSE(fs::exists(folder.File("notes.bmp")));
 }
 
 TEST(Qavconv, SavesUnderExactlyTheGivenName) {
@@ -86,6 +101,35 @@ TEST(Qavconv, SavesUnderExactlyTheGivenName) {
     ASSERT_EQ(result.exitStatus, 0) << result.standardError;
     EXPECT_EQ(ReadWholeFile(folder.File(name)), ReadWholeFile(folder.File("in.bmp"))) << name;
   }
+}
+
+// The transparent sample (a blue square on 800 transparent pixels, as ImageMagick counts them)
+// keeps its transparency in the PNG, as RGBA; in the bitmap it becomes a 32-bit picture whose
+// alpha mask says the same.
+TEST(Qavconv, ATransparentGifStaysTransparentInPngAndBitmap) {
+  TemporaryFolder folder;
+  const std::string gif = std::string(SAMPLES_DIR) + "/transparent.gif";
+  ASSERT_EQ(Qavconv({gif, folder.File("out.png")}).exitStatus, 0);
+  ASSERT_EQ(Qavconv({gif, folder.File("out.bmp")}).exitStatus, 0);
+  const DecodedPng png = DecodePng(ReadWholeFile(folder.File("out.png")));
+  ASSERT_EQ(png.colourType, 6);
+  TBitmap bitmap;
+  ASSERT_OK(bitmap.LoadFromBitmapFile(folder.File("out.bmp")));
+  ASSERT_TRUE(bitmap.HasAlpha());
+  std::vector<uint32_t> colours(static_cast<size_t>(bitmap.GetWidth()));
+  int transparentInPng = 0;
+  int transparentInBitmap = 0;
+  for (uint32_t y = 0; y < png.height; ++y) {
+    ConvertRowToArgb32(bitmap, static_cast<int>(y), colours.data());
+    for (uint32_t x = 0; x < png.width; ++x) {
+      transparentInPng += png.rows[y * png.rowBytes + x * 4 + 3] == 0 ? 1 : 0;
+      transparentInBitmap += colours[x] >> 24 == 0 ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(transparentInPng, 800);
+  EXPECT_EQ(transparentInBitmap, 800);
+  EXPECT_EQ(png.rows[0 * png.rowBytes + 0 * 4 + 3], 0) << "the corner is transparent";
+  EXPECT_EQ(png.rows[5 * png.rowBytes + 10 * 4 + 3], 255) << "the square is opaque";
 }
 
 // Every file of the public bitmap suite: qavconv writes what the library saves after loading

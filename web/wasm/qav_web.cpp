@@ -162,7 +162,7 @@ void OpenBitmap(WebPicture& picture, const uint8_t* bytes, size_t size) {
 }
 
 // RGBA rows, top row first, as the canvas takes them; every layout through the bitmap's own
-// colours, so the page shows what the viewer and qavconv's PNG show.
+// colours and opacity, so the page shows what the viewer and qavconv's PNG show.
 void MakeRgba(WebPicture& picture) {
   const TBitmap& bitmap = *picture.shown;
   const size_t width = static_cast<size_t>(bitmap.GetWidth());
@@ -170,13 +170,13 @@ void MakeRgba(WebPicture& picture) {
   std::vector<uint8_t> rgba(width * height * 4);
   std::vector<uint32_t> colours(width);
   for (size_t y = 0; y < height; ++y) {
-    ConvertRowToXrgb32(bitmap, static_cast<int>(y), colours.data());
+    ConvertRowToArgb32(bitmap, static_cast<int>(y), colours.data());
     uint8_t* out = rgba.data() + y * width * 4;
     for (const uint32_t colour : colours) {
       *out++ = static_cast<uint8_t>(colour >> 16);
       *out++ = static_cast<uint8_t>(colour >> 8);
       *out++ = static_cast<uint8_t>(colour);
-      *out++ = 0xFF;
+      *out++ = static_cast<uint8_t>(colour >> 24);
     }
   }
   picture.rgba = std::move(rgba);
