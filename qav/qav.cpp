@@ -99,28 +99,11 @@ QavStatus MakeCodecCall(const void* data, size_t size, const qav_decode_options*
   return CodecOptions(given, &call->options);
 }
 
-QavStatus DecodeRgba(const void* data, size_t size, const qav_decode_options* given,
-                     qav_image* image) {
-  CodecCall call;
-  QAV_RETURN_IF_FAILED(MakeCodecCall(data, size, given, &call));
-  TRgbaPixels pixels;
-  QAV_RETURN_IF_FAILED(ReadQAVRgba(call.bytes, call.options, &pixels));
-  image->width = static_cast<uint32_t>(pixels.width);
-  image->height = static_cast<uint32_t>(pixels.height);
-  image->stride = pixels.stride;
+void HandOver(TRgbaPixels& pixels, qav_image* image) {
   image->rgba = pixels.rgba.release();
-  return QavStatus::Ok();
 }
 
-QavStatus DecodeIndexed(const void* data, size_t size, const qav_decode_options* given,
-                        qav_indexed_image* image) {
-  CodecCall call;
-  QAV_RETURN_IF_FAILED(MakeCodecCall(data, size, given, &call));
-  TIndexedPixels pixels;
-  QAV_RETURN_IF_FAILED(ReadQAVIndexed(call.bytes, call.options, &pixels));
-  image->width = static_cast<uint32_t>(pixels.width);
-  image->height = static_cast<uint32_t>(pixels.height);
-  image->stride = pixels.stride;
+void HandOver(TIndexedPixels& pixels, qav_indexed_image* image) {
   image->bits_per_pixel = pixels.bitsPerPixel;
   image->palette_size = static_cast<int>(pixels.palette.size());
   for (size_t i = 0; i < pixels.palette.size(); ++i) {
@@ -129,6 +112,22 @@ QavStatus DecodeIndexed(const void* data, size_t size, const qav_decode_options*
     image->palette[i][2] = pixels.palette[i].peBlue;
   }
   image->indices = pixels.indices.release();
+}
+
+// Runs one of the codec's pixel reads on the call's bytes and options and hands its picture
+// over to the caller's struct.
+template <typename Pixels, typename Image>
+QavStatus Decode(const void* data, size_t size, const qav_decode_options* given,
+                 QavStatus (*read)(std::span<const uint8_t>, const QavDecodeOptions&, Pixels*),
+                 Image* image) {
+  CodecCall call;
+  QAV_RETURN_IF_FAILED(MakeCodecCall(data, size, given, &call));
+  Pixels pixels;
+  QAV_RETURN_IF_FAILED(read(call.bytes, call.options, &pixels));
+  image->width = static_cast<uint32_t>(pixels.width);
+  image->height = static_cast<uint32_t>(pixels.height);
+  image->stride = pixels.stride;
+  HandOver(pixels, image);
   return QavStatus::Ok();
 }
 
@@ -180,7 +179,7 @@ int qav_read_info(const void* data, size_t size, qav_info* info, qav_error* erro
 int qav_decode_rgba(const void* data, size_t size, const qav_decode_options* options,
                     qav_image* image, qav_error* error) {
   return FillReported(image, "no qav_image was given to fill", error,
-                      [&] { return DecodeRgba(data, size, options, image); });
+                      [&] { return Decode(data, size, options, &ReadQAVRgba, image); });
 }
 
 void qav_image_free(qav_image* image) {
@@ -190,7 +189,7 @@ void qav_image_free(qav_image* image) {
 int qav_decode_indexed(const void* data, size_t size, const qav_decode_options* options,
                        qav_indexed_image* image, qav_error* error) {
   return FillReported(image, "no qav_indexed_image was given to fill", error,
-                      [&] { return DecodeIndexed(data, size, options, image); });
+                      [&] { return Decode(data, size, options, &ReadQAVIndexed, image); });
 }
 
 void qav_indexed_image_free(qav_indexed_image* image) {
