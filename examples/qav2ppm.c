@@ -18,9 +18,9 @@
 
 /* The whole file in memory (QAV decoding needs every stream whole); NULL when it cannot be
    read, with the reason on standard error. */
-static unsigned char *read_file(const char *path, size_t *size) {
-  FILE *file = fopen(path, "rb");
-  unsigned char *data = NULL;
+static unsigned char* read_file(const char* path, size_t* size) {
+  FILE* file = fopen(path, "rb");
+  unsigned char* data = NULL;
   long length;
   if (file == NULL || fseek(file, 0, SEEK_END) != 0 || (length = ftell(file)) < 0 ||
       fseek(file, 0, SEEK_SET) != 0) {
@@ -41,13 +41,13 @@ static unsigned char *read_file(const char *path, size_t *size) {
 }
 
 /* The picture as P6: a header, then red, green, blue bytes row by row, top row first. */
-static int write_ppm(const qav_image *image, FILE *out) {
+static int write_ppm(const qav_image* image, FILE* out) {
   uint32_t x, y;
   if (fprintf(out, "P6\n%lu %lu\n255\n", (unsigned long)image->width,
               (unsigned long)image->height) < 0)
     return 0;
   for (y = 0; y < image->height; ++y) {
-    const uint8_t *pixel = image->rgba + y * image->stride;
+    const uint8_t* pixel = image->rgba + y * image->stride;
     for (x = 0; x < image->width; ++x, pixel += 4) {
       if (fwrite(pixel, 1, 3, out) != 3) /* R, G, B; alpha is always 255 */
         return 0;
@@ -61,11 +61,11 @@ static int usage(void) {
   return 2;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   qav_decode_options options;
   qav_image image;
   qav_error error;
-  unsigned char *data;
+  unsigned char* data;
   size_t size = 0;
   int argument = 1;
   int written;

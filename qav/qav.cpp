@@ -17,9 +17,9 @@
 // "1.0.0" from the header's macros, so that the two cannot disagree.
 #define QAV_TEXT(number) #number
 #define QAV_NUMBER_TEXT(number) QAV_TEXT(number)
-#define QAV_BUILT_VERSION                                                           \
-  QAV_NUMBER_TEXT(QAV_VERSION_MAJOR) "." QAV_NUMBER_TEXT(QAV_VERSION_MINOR) "." \
-      QAV_NUMBER_TEXT(QAV_VERSION_PATCH)
+#define QAV_BUILT_VERSION            \
+  QAV_NUMBER_TEXT(QAV_VERSION_MAJOR) \
+  "." QAV_NUMBER_TEXT(QAV_VERSION_MINOR) "." QAV_NUMBER_TEXT(QAV_VERSION_PATCH)
 
 namespace {
 

@@ -295,9 +295,7 @@ void BM_ReducedDecodePsnr(benchmark::State& state) {
   qav_image_free(&full);
   qav_image_free(&reduced);
 }
-BENCHMARK(BM_ReducedDecodePsnr)
-    ->ArgsProduct({{2, 4, 8}, {1, 2}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReducedDecodePsnr)->ArgsProduct({{2, 4, 8}, {1, 2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

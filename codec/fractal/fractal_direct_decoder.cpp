@@ -206,8 +206,7 @@ struct DirectArrays {
   const uint8_t* transforms;
 };
 
-inline OffsetWords BlockOffsetWords(const int16_t* offsets, size_t block,
-                                    FractalPixelOrder order) {
+inline OffsetWords BlockOffsetWords(const int16_t* offsets, size_t block, FractalPixelOrder order) {
   return order == FractalPixelOrder::Rgba ? RgbaOffsetWordsFromTriple(offsets + 3 * block)
                                           : OffsetWordsFromTriple(offsets + 3 * block);
 }
@@ -314,22 +313,20 @@ inline size_t MapSinglePixelRun(const FractalImages& images, const DirectArrays&
 size_t MapSinglePixelRunSse2(const FractalImages& images, const DirectPassPlan& plan,
                              const DirectArrays& arrays, size_t block, size_t end,
                              uint32_t* target) {
-  return MapSinglePixelRun(images, arrays, block, end, target,
-                           [&](const int16_t* offsets, __m128i* raise, __m128i* lower) {
-                             const auto words = [&](int i) {
-                               return BlockOffsetWords(offsets, static_cast<size_t>(i),
-                                                       plan.order);
-                             };
-                             const OffsetWords w0 = words(0), w1 = words(1), w2 = words(2),
-                                               w3 = words(3);
-                             const auto vector = [](uint32_t a, uint32_t b, uint32_t c,
-                                                    uint32_t d) {
-                               return _mm_setr_epi32(static_cast<int>(a), static_cast<int>(b),
-                                                     static_cast<int>(c), static_cast<int>(d));
-                             };
-                             *raise = vector(w0.raise, w1.raise, w2.raise, w3.raise);
-                             *lower = vector(w0.lower, w1.lower, w2.lower, w3.lower);
-                           });
+  return MapSinglePixelRun(
+      images, arrays, block, end, target,
+      [&](const int16_t* offsets, __m128i* raise, __m128i* lower) {
+        const auto words = [&](int i) {
+          return BlockOffsetWords(offsets, static_cast<size_t>(i), plan.order);
+        };
+        const OffsetWords w0 = words(0), w1 = words(1), w2 = words(2), w3 = words(3);
+        const auto vector = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+          return _mm_setr_epi32(static_cast<int>(a), static_cast<int>(b), static_cast<int>(c),
+                                static_cast<int>(d));
+        };
+        *raise = vector(w0.raise, w1.raise, w2.raise, w3.raise);
+        *lower = vector(w0.lower, w1.lower, w2.lower, w3.lower);
+      });
 }
 
 #ifdef QAV_FRACTAL_AVX2
@@ -349,16 +346,15 @@ __attribute__((target("ssse3"))) size_t MapSinglePixelRunSsse3(const FractalImag
   const __m128i zero = _mm_setzero_si128();
   return MapSinglePixelRun(
       images, arrays, block, end, target,
-      [&](const int16_t* offsets, __m128i* raise, __m128i* lower)
-          __attribute__((target("ssse3"))) {
-            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(offsets));
-            const __m128i rest = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(offsets + 8));
-            const __m128i up = _mm_packus_epi16(first, rest);
-            const __m128i down =
-                _mm_packus_epi16(_mm_subs_epi16(zero, first), _mm_subs_epi16(zero, rest));
-            *raise = _mm_or_si128(_mm_shuffle_epi8(up, places), opaque);
-            *lower = _mm_shuffle_epi8(down, places);
-          });
+      [&](const int16_t* offsets, __m128i* raise, __m128i* lower) __attribute__((target("ssse3"))) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(offsets));
+        const __m128i rest = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(offsets + 8));
+        const __m128i up = _mm_packus_epi16(first, rest);
+        const __m128i down =
+            _mm_packus_epi16(_mm_subs_epi16(zero, first), _mm_subs_epi16(zero, rest));
+        *raise = _mm_or_si128(_mm_shuffle_epi8(up, places), opaque);
+        *lower = _mm_shuffle_epi8(down, places);
+      });
 }
 #endif
 
@@ -410,10 +406,9 @@ void RunDirectPass(FractalImages& images, const DirectPassPlan& plan, const Dire
   const size_t blockPixels = images.Side() * images.Side();
   if (!images.HasRangeDescriptors()) {
     const auto mapBlocks = images.Side() == 1 ? &MapSmallBlocks<1> : &MapSmallBlocks<2>;
-    images.ForChunks(images.geometry.rangeBlocks, ChunkFor(blockPixels),
-                     [&](size_t begin, size_t end) {
-                       mapBlocks(images, plan, arrays, begin, end);
-                     });
+    images.ForChunks(
+        images.geometry.rangeBlocks, ChunkFor(blockPixels),
+        [&](size_t begin, size_t end) { mapBlocks(images, plan, arrays, begin, end); });
     return;
   }
   WithMapOps(level, [&](auto ops) {
@@ -488,7 +483,7 @@ QavStatus TFractalPasses::Start(const FractalDecodeOptions& options, int blockSi
   MakeDirectPassPlan(images.geometry.blockSide, state->level, layout.order, state->plan);
   state->arrays = {domainIndices, offsets, transforms};
   images.Prepare(layout.order == FractalPixelOrder::Rgba ? kGreyStartWord | 0xFF000000u
-                                                          : kGreyStartWord);
+                                                         : kGreyStartWord);
   state_ = std::move(state);
   return QavStatus::Ok();
 }
@@ -509,10 +504,9 @@ FractalPictureView TFractalPasses::Picture() const {
   const FractalImages& images = state_->images;
   const size_t rowWords = static_cast<size_t>(images.geometry.paddedWidth);
   // Laid out top row first, the padding rows lie above the picture.
-  const size_t firstRow =
-      static_cast<size_t>(images.geometry.paddedHeight - state_->pictureHeight);
-  return {images.working.data() + firstRow * rowWords, state_->pictureWidth,
-          state_->pictureHeight, rowWords};
+  const size_t firstRow = static_cast<size_t>(images.geometry.paddedHeight - state_->pictureHeight);
+  return {images.working.data() + firstRow * rowWords, state_->pictureWidth, state_->pictureHeight,
+          rowWords};
 }
 
 uint32_t* TFractalPasses::TakePicture() {
@@ -521,8 +515,8 @@ uint32_t* TFractalPasses::TakePicture() {
   const FractalPictureView picture = Picture();
   const size_t width = static_cast<size_t>(picture.width);
   FractalBuffer<uint32_t>& working = state_->images.working;
-  auto* block = reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(working.data()) -
-                                            working.DataOffset());
+  auto* block =
+      reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(working.data()) - working.DataOffset());
   // Each row moves to a place at or before its own, so rows taken in order never overwrite
   // one still to move.
   if (picture.pixels != block || picture.rowWords != width) {

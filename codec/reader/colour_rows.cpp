@@ -10,8 +10,7 @@
 namespace {
 
 // Bytes 0, 1 and 2 (blue, green, red) of words [first, count); byte 3 is dropped.
-void PackColourWordsFrom(const uint32_t* colourWords, size_t first, size_t count,
-                         uint8_t* bytes) {
+void PackColourWordsFrom(const uint32_t* colourWords, size_t first, size_t count, uint8_t* bytes) {
   for (size_t i = first; i < count; ++i) {
     bytes[3 * i] = static_cast<uint8_t>(colourWords[i]);
     bytes[3 * i + 1] = static_cast<uint8_t>(colourWords[i] >> 8);
@@ -25,8 +24,7 @@ void PackColourWordsFrom(const uint32_t* colourWords, size_t first, size_t count
 // six pixels are left, so it never reaches past the last pixel's bytes.
 __attribute__((target("ssse3"))) void PackColourWordsSsse3(const uint32_t* colourWords,
                                                            size_t count, uint8_t* bytes) {
-  const __m128i colourBytes =
-      _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m128i colourBytes = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   size_t i = 0;
   for (; i + 6 <= count; i += 4) {
     const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colourWords + i));
@@ -59,8 +57,8 @@ void WriteColourWordsToBitmap(const uint32_t* colourWords, int width, int height
 void WriteTopRowFirstWordsToBitmap(const uint32_t* colourWords, size_t rowWords, int width,
                                    int height, TBitmap& bitmap) {
   for (int row = 0; row < height; ++row) {
-    PackColourWords(colourWords + static_cast<size_t>(row) * rowWords,
-                    static_cast<size_t>(width), bitmap.RowData(row));
+    PackColourWords(colourWords + static_cast<size_t>(row) * rowWords, static_cast<size_t>(width),
+                    bitmap.RowData(row));
   }
 }
 

@@ -198,10 +198,10 @@ QavStatus CheckFractalHeader(const TQAV& image, QavPlace place, uint64_t pixelLi
            .IsOk()) {
     return QavStatus(QavCode::BadFractalSize, SizeText(image.width, image.height));
   }
-  const FractalGeometry decoded = ReducedFractalGeometry(
-      geometry, FractalReductionFor(geometry.blockSide, reduction));
-  QAV_RETURN_IF_FAILED(CheckPixelCount("a padded size of ", decoded.paddedWidth,
-                                       decoded.paddedHeight, pixelLimit));
+  const FractalGeometry decoded =
+      ReducedFractalGeometry(geometry, FractalReductionFor(geometry.blockSide, reduction));
+  QAV_RETURN_IF_FAILED(
+      CheckPixelCount("a padded size of ", decoded.paddedWidth, decoded.paddedHeight, pixelLimit));
   const uint64_t imageBlocks = geometry.rangeBlocks;
   QAV_RETURN_IF_FAILED(CheckBlockCount(header, imageBlocks));
   QAV_RETURN_IF_FAILED(CheckFractalWork(

@@ -320,8 +320,8 @@ QavStatus ProbeMethodHeader(ByteCursor& source, TQAV& image, QavImageInfo& info,
       ParseFractalHeader(header, image.fractalHeader);
       info.bitsPerPixel = 24;
       info.storedPasses = static_cast<int>(std::min<uint32_t>(fractal.iterations, INT32_MAX));
-      info.largestReduction = FractalReductionFor(
-          BlockSideFromCode(FractalBlockSizeCode(fractal)), kLargestFractalReduction);
+      info.largestReduction = FractalReductionFor(BlockSideFromCode(FractalBlockSizeCode(fractal)),
+                                                  kLargestFractalReduction);
       return CheckFractalHeader(image, PlaceOf(source), pixelLimit);
     }
   }
@@ -334,9 +334,8 @@ QavStatus CheckCallOptions(const QavDecodeOptions& options) {
     return QavStatus(QavCode::BadIterations, std::to_string(options.passes));
   const int reduction = options.reduction;
   if (reduction != 1 && reduction != 2 && reduction != 4 && reduction != 8) {
-    return QavStatus(QavCode::InvalidArgument, "the reduction factor " +
-                                                   std::to_string(reduction) +
-                                                   " is not 1, 2, 4 or 8");
+    return QavStatus(QavCode::InvalidArgument,
+                     "the reduction factor " + std::to_string(reduction) + " is not 1, 2, 4 or 8");
   }
   return QavStatus::Ok();
 }

@@ -27,8 +27,8 @@ int OnPass(void* user, int pass, const qav_image* picture) {
   if (pass != ++cancel.seen || picture->rgba == nullptr || picture->stride < 4 * picture->width)
     std::abort();
   // The picture so far is readable to its last byte.
-  volatile uint8_t last = picture->rgba[(picture->height - 1) * picture->stride +
-                                        4 * picture->width - 1];
+  volatile uint8_t last =
+      picture->rgba[(picture->height - 1) * picture->stride + 4 * picture->width - 1];
   (void)last;
   return pass == cancel.afterPass ? 1 : 0;
 }

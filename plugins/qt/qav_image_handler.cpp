@@ -216,8 +216,7 @@ bool QavImageHandler::read(QImage* image) {
 }
 
 bool QavImageHandler::supportsOption(ImageOption option) const {
-  return option == Size || option == ImageFormat || option == Description ||
-         option == ScaledSize;
+  return option == Size || option == ImageFormat || option == Description || option == ScaledSize;
 }
 
 void QavImageHandler::setOption(ImageOption option, const QVariant& value) {

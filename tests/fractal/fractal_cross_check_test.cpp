@@ -111,8 +111,7 @@ TEST(FractalPasses, EveryPassIsTheDirectDecodeWithThatManyPasses) {
     const FractalParameters p = RoundParameters(random, round, 120, round % 3 == 0);
     for (FractalPixelOrder order : {FractalPixelOrder::ColourWords, FractalPixelOrder::Rgba}) {
       TFractalPasses passes;
-      ASSERT_EQ(StartPasses(passes, p, FractalKernelLevel::Best, LayoutOf(1, order)),
-                QavCode::Ok);
+      ASSERT_EQ(StartPasses(passes, p, FractalKernelLevel::Best, LayoutOf(1, order)), QavCode::Ok);
       for (int pass = 1; pass <= 10; ++pass) {
         passes.RunPass(pass % 2 == 0 ? &twoThreads : nullptr);
         const std::vector<uint32_t> words = AsDecoderOutput(passes.Picture(), order);
@@ -134,8 +133,8 @@ TEST(FractalPasses, AReducedGridIsTheSameAtEveryKernelLevelAndThreadCount) {
     const int side = BlockSideFromCode(p.blockSizeCode);
     for (int reduction : {2, 4, 8}) {
       std::vector<uint32_t> reference;
-      for (FractalKernelLevel level : {FractalKernelLevel::Portable, FractalKernelLevel::Sse2,
-                                       FractalKernelLevel::Avx2}) {
+      for (FractalKernelLevel level :
+           {FractalKernelLevel::Portable, FractalKernelLevel::Sse2, FractalKernelLevel::Avx2}) {
         TFractalPasses passes;
         ASSERT_EQ(StartPasses(passes, p, level, LayoutOf(reduction, FractalPixelOrder::Rgba)),
                   QavCode::Ok);
@@ -148,8 +147,8 @@ TEST(FractalPasses, AReducedGridIsTheSameAtEveryKernelLevelAndThreadCount) {
         const std::vector<uint32_t> words = AsDecoderOutput(picture, FractalPixelOrder::Rgba);
         if (reference.empty())
           reference = words;
-        ASSERT_EQ(words, reference) << "round " << round << " reduction " << reduction
-                                    << " level " << int(level);
+        ASSERT_EQ(words, reference)
+            << "round " << round << " reduction " << reduction << " level " << int(level);
       }
     }
   }

@@ -105,8 +105,8 @@ TEST(LibQav, RefusesWhatTheViewerRefusesWithItsSentence) {
   // The crafted inputs of the reader's fuzz target and its past findings, and a few more.
   std::vector<std::vector<uint8_t>> inputs = {{}, {'Q'}, {'Q', 'A', 'X'}, {'Q', 'A', 'V', 0, 0x32}};
   for (const char* folder : {"seeds", "regressions"}) {
-    for (const auto& entry : std::filesystem::directory_iterator(
-             std::string(QAV_FUZZ_QAV_DIR) + "/" + folder)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(QAV_FUZZ_QAV_DIR) + "/" + folder)) {
       inputs.push_back(ReadWholeFile(entry.path().string()));
       std::vector<uint8_t> cut = inputs.back();
       cut.resize(cut.size() * 2 / 3);
@@ -400,9 +400,9 @@ TEST(LibQav, NamesEveryCodeAndItsVersion) {
   }
   EXPECT_STREQ(qav_strerror(99), "The code is not one of the library's codes.");
   EXPECT_STREQ(qav_strerror(-1), "The code is not one of the library's codes.");
-  EXPECT_EQ(std::string(qav_version_string()),
-            std::to_string(QAV_VERSION_MAJOR) + "." + std::to_string(QAV_VERSION_MINOR) + "." +
-                std::to_string(QAV_VERSION_PATCH));
+  EXPECT_EQ(std::string(qav_version_string()), std::to_string(QAV_VERSION_MAJOR) + "." +
+                                                   std::to_string(QAV_VERSION_MINOR) + "." +
+                                                   std::to_string(QAV_VERSION_PATCH));
 }
 
 }  // namespace

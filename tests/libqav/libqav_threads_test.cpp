@@ -52,8 +52,8 @@ TEST(LibQavThreads, CallsAtOnceOnTheirOwnDataGiveWhatALoneCallGives) {
         options.on_pass = &CountPass;
         options.user = &passes;
         qav_image image;
-        const int code = qav_decode_rgba(files[which].data(), files[which].size(), &options,
-                                         &image, nullptr);
+        const int code =
+            qav_decode_rgba(files[which].data(), files[which].size(), &options, &image, nullptr);
         if (code != QAV_OK || Pixels(image) != expected[which])
           ++mismatches[caller];
         qav_image_free(&image);

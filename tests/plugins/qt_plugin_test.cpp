@@ -161,8 +161,8 @@ TEST(QtImagePlugin, ReadsTheScaledSizeAskedFor) {
     scaled.setScaledSize(QSize(48, 40));
     const QImage small = scaled.read().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(small.size(), QSize(48, 40));
-    const QImage whole = QImageReader(path).read().scaled(48, 40, Qt::IgnoreAspectRatio,
-                                                          Qt::SmoothTransformation);
+    const QImage whole =
+        QImageReader(path).read().scaled(48, 40, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     double squares = 0;
     for (int y = 0; y < 40; ++y) {
       for (int x = 0; x < 48; ++x) {

@@ -26,8 +26,7 @@ std::vector<uint8_t> TinyLargeFractalFile(int side, int blockSizeCode, uint32_t 
   const uint32_t blocksAcross = static_cast<uint32_t>(side) / blockSide;
   const uint32_t blocks = blocksAcross * blocksAcross;
   // Transform 0 counted once, then the other 511 bytes of the 512-byte table as zero runs.
-  const std::vector<uint8_t> countTable = {0x01, 0x01, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0,
-                                           0x83, 0};
+  const std::vector<uint8_t> countTable = {0x01, 0x01, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0x83, 0};
   LittleEndianBytes file;
   for (const uint8_t byte : std::vector<uint8_t>{'Q', 'A', 'V', 0, 0x31, 2})
     file.U8(byte);

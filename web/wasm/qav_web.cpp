@@ -245,11 +245,10 @@ QavStatus DecodeNextPass(WebPicture& picture) {
   TQAV& record = *picture.record;
   if (picture.watched == nullptr) {
     auto watched = std::make_unique<TFractalPasses>();
-    QAV_RETURN_IF_FAILED(watched->Start(FractalDecodeOptions{},
-                                        FractalBlockSizeCode(record.fractalHeader),
-                                        record.domainIndices.get(), record.offsets.get(),
-                                        record.transforms.get(), record.fractalHeader.blockCount,
-                                        record.width, record.height, {}));
+    QAV_RETURN_IF_FAILED(
+        watched->Start(FractalDecodeOptions{}, FractalBlockSizeCode(record.fractalHeader),
+                       record.domainIndices.get(), record.offsets.get(), record.transforms.get(),
+                       record.fractalHeader.blockCount, record.width, record.height, {}));
     picture.watched = std::move(watched);
   }
   picture.watched->RunPass(nullptr);
