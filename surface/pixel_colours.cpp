@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "base/byte_shuffle.h"
+
 namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000;
@@ -87,6 +89,44 @@ void ConvertRow(const TBitmap& bitmap, int row, bool keepAlpha, uint32_t* colour
   }
 }
 
+// Blue, green, red pixels [first, width) as red, green, blue, 255.
+void ReorderBgrToRgbaFrom(const uint8_t* bgr, size_t first, size_t width, uint8_t* rgba) {
+  for (size_t x = first; x < width; ++x) {
+    rgba[4 * x] = bgr[3 * x + 2];
+    rgba[4 * x + 1] = bgr[3 * x + 1];
+    rgba[4 * x + 2] = bgr[3 * x];
+    rgba[4 * x + 3] = 0xFF;
+  }
+}
+
+#ifdef QAV_BYTE_SHUFFLE
+// Four pixels a step: a page shows every picture through this, 16 MiB for 2048 x 2048. Each
+// 16-byte load takes 12 bytes of pixels and stops while six pixels are left, so it never reads
+// past the row's last pixel.
+QAV_BYTE_SHUFFLE_TARGET void ReorderBgrToRgbaSsse3(const uint8_t* bgr, size_t width,
+                                                   uint8_t* rgba) {
+  const __m128i rgbOrder = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+  size_t x = 0;
+  for (; x + 6 <= width; x += 4) {
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 3 * x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgba + 4 * x),
+                     _mm_or_si128(_mm_shuffle_epi8(pixels, rgbOrder), opaque));
+  }
+  ReorderBgrToRgbaFrom(bgr, x, width, rgba);
+}
+#endif
+
+void ReorderBgrToRgba(const uint8_t* bgr, size_t width, uint8_t* rgba) {
+#ifdef QAV_BYTE_SHUFFLE
+  if (HasByteShuffle()) {
+    ReorderBgrToRgbaSsse3(bgr, width, rgba);
+    return;
+  }
+#endif
+  ReorderBgrToRgbaFrom(bgr, 0, width, rgba);
+}
+
 }  // namespace
 
 unsigned PaletteIndexInRow(const uint8_t* row, int x, int bitsPerPixel) {
@@ -111,5 +151,21 @@ void PackOneBitRow(const uint8_t* indices, int width, uint8_t* row) {
     for (int x = byte * 8; x < byte * 8 + 8 && x < width; ++x)
       bits = static_cast<uint8_t>(bits | (indices[x] & 1) << (7 - x % 8));
     row[byte] = bits;
+  }
+}
+
+void ConvertRowToRgba(const TBitmap& bitmap, int row, uint32_t* colours, uint8_t* rgba) {
+  const size_t width = static_cast<size_t>(bitmap.GetWidth());
+  if (bitmap.BitsPerPixel() == 24) {
+    if (const uint8_t* bgr = bitmap.RowData(row))
+      ReorderBgrToRgba(bgr, width, rgba);
+    return;
+  }
+  ConvertRowToArgb32(bitmap, row, colours);
+  for (size_t x = 0; x < width; ++x) {
+    rgba[4 * x] = static_cast<uint8_t>(colours[x] >> 16);
+    rgba[4 * x + 1] = static_cast<uint8_t>(colours[x] >> 8);
+    rgba[4 * x + 2] = static_cast<uint8_t>(colours[x]);
+    rgba[4 * x + 3] = static_cast<uint8_t>(colours[x] >> 24);
   }
 }

@@ -16,6 +16,11 @@ void ConvertRowToXrgb32(const TBitmap& bitmap, int row, uint32_t* colours);
 // alpha mask gives each pixel (255 for every pixel of a bitmap without one).
 void ConvertRowToArgb32(const TBitmap& bitmap, int row, uint32_t* colours);
 
+// Writes the colours as red, green, blue and opacity bytes, as a canvas or a PNG takes them:
+// ConvertRowToArgb32's colours byte by byte. `colours` is GetWidth() words of room for the
+// layouts that go through ConvertRowToArgb32; 24-bit rows are reordered in one step.
+void ConvertRowToRgba(const TBitmap& bitmap, int row, uint32_t* colours, uint8_t* rgba);
+
 // An 0xAARRGGBB word with its colours multiplied by its opacity, as Qt's premultiplied
 // ARGB32 holds it: the form in which the colours of pixels of any opacity average right.
 inline uint32_t PremultipliedArgb(uint32_t argb) {

@@ -3,9 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
+#include "base/byte_shuffle.h"
 
 namespace {
 
@@ -18,12 +16,12 @@ void PackColourWordsFrom(const uint32_t* colourWords, size_t first, size_t count
   }
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef QAV_BYTE_SHUFFLE
 // Four words a step with SSSE3's byte shuffle: Watch Decode writes a whole picture a frame, as
 // much memory as a pass moves. Each 16-byte store carries 12 bytes of pixels and stops while
 // six pixels are left, so it never reaches past the last pixel's bytes.
-__attribute__((target("ssse3"))) void PackColourWordsSsse3(const uint32_t* colourWords,
-                                                           size_t count, uint8_t* bytes) {
+QAV_BYTE_SHUFFLE_TARGET void PackColourWordsSsse3(const uint32_t* colourWords, size_t count,
+                                                  uint8_t* bytes) {
   const __m128i colourBytes = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   size_t i = 0;
   for (; i + 6 <= count; i += 4) {
@@ -36,9 +34,8 @@ __attribute__((target("ssse3"))) void PackColourWordsSsse3(const uint32_t* colou
 #endif
 
 void PackColourWords(const uint32_t* colourWords, size_t count, uint8_t* bytes) {
-#if defined(__x86_64__) || defined(__i386__)
-  static const bool hasSsse3 = __builtin_cpu_supports("ssse3");
-  if (hasSsse3) {
+#ifdef QAV_BYTE_SHUFFLE
+  if (HasByteShuffle()) {
     PackColourWordsSsse3(colourWords, count, bytes);
     return;
   }
@@ -48,10 +45,12 @@ void PackColourWords(const uint32_t* colourWords, size_t count, uint8_t* bytes) 
 
 }  // namespace
 
-void WriteColourWordsToBitmap(const uint32_t* colourWords, int width, int height, uint8_t* rows,
-                              TBitmap& bitmap) {
-  PackColourWords(colourWords, static_cast<size_t>(width) * static_cast<size_t>(height), rows);
-  CopyRowsBottomUp(rows, 3 * static_cast<size_t>(width), height, bitmap);
+void WriteColourWordsToBitmap(const uint32_t* colourWords, int width, int height, TBitmap& bitmap) {
+  // Straight into the bitmap's rows: a picture-sized staging copy costs as much as the packing.
+  for (int row = 0; row < height; ++row) {
+    PackColourWords(colourWords + static_cast<size_t>(row) * static_cast<size_t>(width),
+                    static_cast<size_t>(width), bitmap.RowData(height - 1 - row));
+  }
 }
 
 void WriteTopRowFirstWordsToBitmap(const uint32_t* colourWords, size_t rowWords, int width,

@@ -11,11 +11,9 @@
 // stored and decoded images run bottom row first.
 void CopyRowsBottomUp(const uint8_t* rows, size_t rowBytes, int height, TBitmap& bitmap);
 
-// Packs the words into 24-bit pixels (bytes blue, green, red; bits 24-31 dropped) in `rows`,
-// which holds 3 x width x height bytes, then copies decoded row j to bitmap row
-// height - 1 - j. The bitmap must be 24-bit and at least width x height.
-void WriteColourWordsToBitmap(const uint32_t* colourWords, int width, int height, uint8_t* rows,
-                              TBitmap& bitmap);
+// Packs the words into 24-bit pixels (bytes blue, green, red; bits 24-31 dropped), decoded
+// row j into bitmap row height - 1 - j. The bitmap must be 24-bit and at least width x height.
+void WriteColourWordsToBitmap(const uint32_t* colourWords, int width, int height, TBitmap& bitmap);
 
 // Packs `height` rows of colour words, top row first and `rowWords` words apart (a pass-by-pass
 // decode's picture), into the rows of a 24-bit bitmap of at least width x height, row for row.

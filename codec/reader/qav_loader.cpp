@@ -48,9 +48,9 @@ QavStatus QAVloader::UnpackAndDecode() {
 
   const size_t width = static_cast<size_t>(record.width);
   const size_t height = static_cast<size_t>(record.height);
-  // storedData is a byte array, so the colour words may live in it.
-  record.storedData = std::make_unique<uint8_t[]>(width * height * 4);
-  record.pixels = std::make_unique<uint8_t[]>(width * height * 3);
+  // storedData is a byte array, so the colour words may live in it. Left unset: the decode
+  // writes every word, and clearing a picture first costs a pass over its memory.
+  record.storedData.reset(new uint8_t[width * height * 4]);
   auto* words = reinterpret_cast<uint32_t*>(record.storedData.get());
   const int iterations = passes_ != 0 ? passes_ : StoredPassCount(header);
   QAV_RETURN_IF_FAILED(DecodeFractal(blockSizeCode, record.domainIndices.get(),
@@ -58,6 +58,6 @@ QavStatus QAVloader::UnpackAndDecode() {
                                      record.height, words, iterations));
 
   WriteColourWordsToBitmap(words, static_cast<int>(width), static_cast<int>(height),
-                           record.pixels.get(), *record.bitmap);
+                           *record.bitmap);
   return QavStatus::Ok();
 }

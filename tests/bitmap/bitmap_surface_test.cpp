@@ -8,6 +8,7 @@
 #include "surface/bitmap_storage.h"
 #include "surface/bmp_writer.h"
 #include "surface/picture.h"
+#include "surface/pixel_colours.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/status_expectations.h"
 
@@ -110,6 +111,41 @@ TEST(Bitmap, RowsArePaddedAndContiguous) {
     EXPECT_EQ(bitmap.BytesPerRow(), c.bytesPerRow) << c.format << " " << c.width;
     EXPECT_EQ(bitmap.RowData(0), bitmap.Bits());
     EXPECT_EQ(bitmap.RowData(2), bitmap.Bits() + 2 * c.bytesPerRow);
+  }
+}
+
+// The RGBA bytes a canvas takes are the 0xAARRGGBB colours byte by byte, for the widths on
+// either side of the four-pixel steps of the byte shuffle, and nothing past the row is written.
+TEST(Bitmap, RgbaRowsHoldTheArgbColoursAndEndWithTheRow) {
+  for (int format : {pf24bit, pf8bit}) {
+    for (int width = 1; width <= 13; ++width) {
+      TBitmap bitmap;
+      MakeBitmap(bitmap, format, width, 2);
+      if (format == pf8bit) {
+        std::vector<PALETTEENTRY> entries;
+        for (int i = 0; i < 256; ++i)
+          entries.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7, 0});
+        bitmap.SetPalette(PaletteOf(std::move(entries)));
+      }
+      for (int i = 0; i < bitmap.BytesPerRow(); ++i)
+        bitmap.RowData(1)[i] = static_cast<uint8_t>(31 * i + 5);
+      std::vector<uint32_t> colours(static_cast<size_t>(width));
+      ConvertRowToArgb32(bitmap, 1, colours.data());
+      constexpr uint8_t kUntouched = 0xA5;
+      std::vector<uint8_t> rgba(4 * static_cast<size_t>(width) + 16, kUntouched);
+      std::vector<uint32_t> scratch(static_cast<size_t>(width));
+      ConvertRowToRgba(bitmap, 1, scratch.data(), rgba.data());
+      for (int x = 0; x < width; ++x) {
+        const uint32_t colour = colours[static_cast<size_t>(x)];
+        const uint8_t* pixel = rgba.data() + 4 * x;
+        EXPECT_EQ((std::vector<uint8_t>{pixel, pixel + 4}),
+                  (std::vector<uint8_t>{
+                      static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                      static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 24)}))
+            << format << " " << width << " " << x;
+      }
+      EXPECT_EQ(rgba[4 * static_cast<size_t>(width)], kUntouched) << format << " " << width;
+    }
   }
 }
 

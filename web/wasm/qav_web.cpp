@@ -169,16 +169,8 @@ void MakeRgba(WebPicture& picture) {
   const size_t height = static_cast<size_t>(bitmap.GetHeight());
   std::vector<uint8_t> rgba(width * height * 4);
   std::vector<uint32_t> colours(width);
-  for (size_t y = 0; y < height; ++y) {
-    ConvertRowToArgb32(bitmap, static_cast<int>(y), colours.data());
-    uint8_t* out = rgba.data() + y * width * 4;
-    for (const uint32_t colour : colours) {
-      *out++ = static_cast<uint8_t>(colour >> 16);
-      *out++ = static_cast<uint8_t>(colour >> 8);
-      *out++ = static_cast<uint8_t>(colour);
-      *out++ = static_cast<uint8_t>(colour >> 24);
-    }
-  }
+  for (size_t y = 0; y < height; ++y)
+    ConvertRowToRgba(bitmap, static_cast<int>(y), colours.data(), rgba.data() + y * width * 4);
   picture.rgba = std::move(rgba);
 }
 
@@ -231,8 +223,7 @@ QavStatus DecodeAgain(WebPicture& picture, int passes) {
       FractalBlockSizeCode(record.fractalHeader), record.domainIndices.get(), record.offsets.get(),
       record.transforms.get(), record.fractalHeader.blockCount, record.width, record.height,
       words.data(), passes));
-  std::vector<uint8_t> rows(3 * pixels);
-  WriteColourWordsToBitmap(words.data(), record.width, record.height, rows.data(), *record.bitmap);
+  WriteColourWordsToBitmap(words.data(), record.width, record.height, *record.bitmap);
   picture.passes = passes;
   picture.watched.reset();
   return QavStatus::Ok();
