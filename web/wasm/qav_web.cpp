@@ -167,11 +167,14 @@ void MakeRgba(WebPicture& picture) {
   const TBitmap& bitmap = *picture.shown;
   const size_t width = static_cast<size_t>(bitmap.GetWidth());
   const size_t height = static_cast<size_t>(bitmap.GetHeight());
-  std::vector<uint8_t> rgba(width * height * 4);
   std::vector<uint32_t> colours(width);
-  for (size_t y = 0; y < height; ++y)
-    ConvertRowToRgba(bitmap, static_cast<int>(y), colours.data(), rgba.data() + y * width * 4);
-  picture.rgba = std::move(rgba);
+  // Resized in place: the frames of a watch and a re-decode keep the size, and so write over
+  // the rows they had instead of obtaining and clearing a picture's worth of memory each time.
+  picture.rgba.resize(width * height * 4);
+  for (size_t y = 0; y < height; ++y) {
+    ConvertRowToRgba(bitmap, static_cast<int>(y), colours.data(),
+                     picture.rgba.data() + y * width * 4);
+  }
 }
 
 void DescribeShown(WebPicture& picture) {
