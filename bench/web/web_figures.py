@@ -31,6 +31,10 @@ from browser import PAGE_HELPERS, StaticServer, run_async, start_chromium  # noq
 
 # The build machine is shared: the best of several runs is the figure that moves least.
 REPETITIONS = 7
+# Decodes before the timed ones: the first starts the worker and compiles the module, and
+# Chromium moves the hot loops from its baseline code to optimised code while they run, in the
+# background, later on a busy machine.
+WARM_UP_DECODES = 3
 
 
 def fractal_picture(build):
@@ -62,9 +66,9 @@ def native_milliseconds(build, picture, cores=None):
 
 
 BROWSER_DECODES = """
-const [base64, name, repetitions] = arguments;
+const [base64, name, repetitions, warmUps] = arguments;
 const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-await helpers.qav.decodeImage(bytes, name);  // the worker started and the module compiled
+for (let i = 0; i < warmUps; ++i) await helpers.qav.decodeImage(bytes, name);
 const decode = [];
 for (let i = 0; i < repetitions; ++i) {
   const start = performance.now();
@@ -86,7 +90,7 @@ def browser_figures(driver, url, picture):
     driver.get(url)
     driver.execute_script(PAGE_HELPERS)
     return run_async(driver, BROWSER_DECODES, base64.b64encode(picture.read_bytes()).decode(),
-                     picture.name, REPETITIONS)
+                     picture.name, REPETITIONS, WARM_UP_DECODES)
 
 
 def first_pixels_milliseconds(url, sample):
@@ -149,9 +153,13 @@ def main():
         print(f"  {label}  {min(runs):7.1f} {statistics.median(runs):7.1f}"
               f"   browser / native {best / min(runs):.2f} (best), "
               f"{median / statistics.median(runs):.2f} (median)")
+    print(f"  (after {WARM_UP_DECODES} decodes that are not timed)")
     print(f"  browser decodeImage with 32 passes:     {web['decode32']:8.1f} ms")
+    # The frames' passes cost what one 32-pass decode's do; the rest is handing over 32 pictures.
+    handOver = (web['watch'] - web['decode32']) / web['frames']
     print(f"  browser Watch Decode, {web['frames']} frames:       {web['watch']:8.1f} ms"
-          f"   / one 32-pass decode {web['watch'] / web['decode32']:.1f}")
+          f"   / one 32-pass decode {web['watch'] / web['decode32']:.1f};"
+          f" {handOver:.1f} ms a frame more")
     print(f"Navigation to the first pixels of astronaut-fractal-8px.qav, median of 3: {first:.0f} ms")
     sizes = gzipped_sizes(site)
     code = sum(size for name, size in sizes.items() if name.endswith((".wasm", ".js")))
