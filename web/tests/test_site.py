@@ -171,7 +171,7 @@ class SiteTest(AnswerChecks, unittest.TestCase):
                 shutil.copyfile(source, path)
                 expected = Qavconv(path, self.work)
                 self.assertTrue(expected.shown, expected.message)
-                self.assert_same_answer(self.decode(path, name=name), expected)
+                self.assert_same_answer(self.decode(path, name=name, bitmap=True), expected)
 
     def test_a_file_over_the_size_limit_is_refused_unread(self):
         mebibytes = 286  # the limit is a 64 Mi-pixel picture of 4 bytes a pixel, and 1 MiB
