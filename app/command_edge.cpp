@@ -23,7 +23,8 @@ void RunCommand(QWidget* parent, const TErrorSink& sink, const std::function<voi
   } catch (const Exception& error) {
     sink(parent, QString::fromStdString(error.what()), QString::fromStdString(error.Detail()));
   } catch (const std::bad_alloc&) {
-    sink(parent, QStringLiteral("Out of memory"), QString());
+    const TRefusal refusal = OutOfMemoryRefusal();
+    sink(parent, QString::fromStdString(refusal.heading), QString::fromStdString(refusal.detail));
   } catch (const std::exception& error) {
     sink(parent, QString::fromLocal8Bit(error.what()), QString());
   }

@@ -1,10 +1,8 @@
 #include "formats/file_kind.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <string_view>
-#include <utility>
 
 namespace {
 
@@ -56,21 +54,4 @@ int FileKindFromExtension(const std::string& path) {
 int ChooseFileKind(std::span<const uint8_t> head, const std::string& path) {
   const int byContent = FileKindFromContent(head);
   return byContent != fkNone ? byContent : FileKindFromExtension(path);
-}
-
-int FileKindFromName(const std::string& path) {
-  static constexpr std::array<std::pair<const char*, int>, 6> kNameTests = {{
-      {".qav", fkQAV},
-      {".QAV", fkQAV},
-      {".gif", fkGIF},
-      {".GIF", fkGIF},
-      {".bmp", fkBitmap},
-      {".BMP", fkBitmap},
-  }};
-  int kind = fkNone;
-  for (const auto& [text, kindOnHit] : kNameTests) {
-    if (path.find(text) != std::string::npos)
-      kind = kindOnHit;
-  }
-  return kind;
 }

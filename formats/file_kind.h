@@ -36,9 +36,3 @@ int FileKindFromExtension(const std::string& path);
 // a damaged "photo.qav" still gets the QAV reader's word on what is wrong with it). fkNone
 // when neither tells: the file may still be a picture the platform's readers know.
 int ChooseFileKind(std::span<const uint8_t> head, const std::string& path);
-
-// The kind of file a full path names by the viewer's original rule: case-sensitive searches
-// for ".qav", ".QAV", ".gif", ".GIF", ".bmp", ".BMP" anywhere in the path, directory part
-// included, the last hit winning. So "a.gif.bmp" is a bitmap, "pics.gif/photo.qav" a GIF, and
-// "photo.Qav" nothing (fkNone).
-int FileKindFromName(const std::string& path);

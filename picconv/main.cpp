@@ -16,6 +16,7 @@
 #include "base/limits.h"
 #include "base/regular_file.h"
 #include "base/status.h"
+#include "formats/refusals.h"
 #include "gif/gif_decoder.h"
 #include "gif/gif_frame_hand_over.h"
 #include "gif/gif_to_bitmap.h"
@@ -53,7 +54,7 @@ std::string Convert(bool withFrames) {
   if (status.IsOk())
     status = bitmap.SaveToBitmapFile(kOutputName);
   if (!status.IsOk())
-    return "The converted picture cannot be saved. " + QavSentence(status);
+    return GifNotSavedReason(status);
   const GifAnimationOutline outline = ReadGifAnimationOutline(gifBytes.Span());
   if (withFrames && outline.IsAnimation()) {
     try {
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
       return 0;
     ReportFailure(failure);
   } catch (const std::bad_alloc&) {
-    ReportFailure("There is not enough memory to convert the file.");
+    ReportFailure(kGifOutOfMemoryReason);
   }
   return 1;
 }

@@ -29,7 +29,7 @@ int ConvertOne(const QavconvCommand& command) {
   } catch (const Exception& error) {
     std::fprintf(stderr, "%s\n", FullMessage(error).c_str());
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "Out of memory\n");
+    std::fprintf(stderr, "%s\n", FullMessage(OutOfMemoryRefusal()).c_str());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
   }

@@ -89,8 +89,8 @@ std::unique_ptr<TBitmap> ReadQavThroughLibrary(const std::string& path, int pass
       filled = FillTrueColourBitmap(decoded.image, *bitmap);
   }
   if (code != QAV_OK)
-    throw EInvalidQAVFile(path, error.message);
+    ThrowRefusal(CannotShowQavFile(path, error.message));
   if (!filled.IsOk())
-    throw EInvalidQAVFile(path, QavSentence(filled));
+    ThrowRefusal(CannotShowQavFile(path, QavSentence(filled)));
   return bitmap;
 }

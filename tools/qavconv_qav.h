@@ -10,5 +10,5 @@
 
 // The picture of the QAV file at `path`: a fractal picture decoded with `passes` passes, or
 // with the count it stores for 0. Raises the viewer's errors: EFOpenError when the file cannot
-// be read, EInvalidQAVFile when it cannot be shown.
+// be read, EInvalidGraphic "Cannot show QAV file %s" when it cannot be shown.
 std::unique_ptr<TBitmap> ReadQavThroughLibrary(const std::string& path, int passes, int threads);

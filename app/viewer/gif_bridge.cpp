@@ -17,9 +17,6 @@
 #include "base/status.h"
 #include "gif/gif_frame_hand_over.h"
 
-EGifConversionError::EGifConversionError(const std::string& gifFileName, std::string reason)
-    : Exception("Cannot convert GIF file " + gifFileName, std::move(reason)) {}
-
 namespace {
 
 std::string HandOverPath(const std::string& folder, const char* name) {

@@ -14,13 +14,6 @@
 #include "app/viewer/graphic_errors.h"
 #include "surface/bitmap.h"
 
-// The converter failed or could not be started: "Cannot convert GIF file %s", with the
-// converter's own one-line reason as the detail.
-class EGifConversionError : public Exception {
- public:
-  EGifConversionError(const std::string& gifFileName, std::string reason);
-};
-
 // The hand-over names, in the conversion's private folder.
 inline constexpr const char* kGifHandOverName = "picconv.gif";
 inline constexpr const char* kBitmapHandOverName = "picconv.bmp";

@@ -1,21 +1,15 @@
 #include "app/viewer/open_command.h"
 
-#include <algorithm>
-
 #include "app/viewer/gif_bridge.h"
 #include "base/limits.h"
 #include "base/regular_file.h"
 #include "base/status.h"
 #include "codec/reader/qav_reader.h"
 #include "formats/file_kind.h"
-
-EInvalidQAVFile::EInvalidQAVFile(const std::string& fileName, const std::string& sentence)
-    : EInvalidGraphic("Cannot show QAV file " + fileName, sentence) {}
+#include "formats/refusals.h"
 
 void ThrowQavFault(const std::string& path, const QavStatus& status) {
-  if (IsFileAccessFault(status.Code()))
-    throw EFOpenError(path, QavSentence(status));
-  throw EInvalidQAVFile(path, QavSentence(status));
+  ThrowRefusal(QavFileRefusal(path, status));
 }
 
 QavDecodeOptions WindowDecodeOptions(TWorkerPool* workers) {
@@ -98,33 +92,18 @@ void OpenBitmapFile(TViewerState& state, const std::string& path, FileBytes file
   state.CurrentBitmap = &target;
 }
 
-// Why a file that is no QAV file, Windows bitmap or GIF image is not shown.
-std::string OtherPictureRefusal(int kind, bool readerTried, const std::string& readerReason) {
-  if (!readerReason.empty())
-    return "The picture cannot be read: " + readerReason + ".";
-  if (kind == fkOtherPicture && !readerTried)
-    return "It is a PNG, JPEG, WebP or TIFF picture, which this program does not read.";
-  if (readerTried)
-    return "It is neither a QAV file, a Windows bitmap nor a GIF image, and none of the "
-           "system's image readers knows it either.";
-  return "It is neither a QAV file, a Windows bitmap nor a GIF image.";
-}
-
 void OpenOtherPicture(TViewerState& state, const std::string& path,
                       std::span<const uint8_t> bytes) {
   TBitmap& target = state.Picture.GetBitmap();
   std::string reason;
   const bool tried = static_cast<bool>(state.OtherPictureReader);
   if (!tried || !state.OtherPictureReader(bytes, target, &reason))
-    throw ECannotShowFile(path, OtherPictureRefusal(state.FileKind, tried, reason));
+    ThrowRefusal(CannotShowFile(path, OtherPictureReason(state.FileKind, tried, reason)));
   state.Picture.Changed();
   state.CurrentBitmap = &target;
 }
 
 }  // namespace
-
-ECannotShowFile::ECannotShowFile(const std::string& fileName, const std::string& sentence)
-    : EInvalidGraphic("Cannot show file " + fileName, sentence) {}
 
 bool OpenImageFile(TViewerState& state, const std::string& path) {
   // As in the original Open, nothing of the previous picture stays once a file is chosen; its
@@ -135,14 +114,12 @@ bool OpenImageFile(TViewerState& state, const std::string& path) {
   if (!read.IsOk()) {
     // Told as the loader the name points to would tell it.
     state.FileKind = FileKindFromExtension(path);
-    if (state.FileKind == fkBitmap)
-      ThrowBitmapFault(path, read);
     if (state.FileKind == fkQAV)
       StartQAVRecord(state);
-    throw EFOpenError(path, QavSentence(read));
+    ThrowRefusal(UnreadFileRefusal(path, read));
   }
   const std::span<const uint8_t> bytes = file.Span();
-  state.FileKind = ChooseFileKind(bytes.first(std::min(bytes.size(), kKindSignatureBytes)), path);
+  state.FileKind = ChooseFileKind(bytes, path);
   switch (state.FileKind) {
     case fkQAV:
       OpenQAVBytes(state, path, bytes);

@@ -10,22 +10,9 @@
 #include "base/status.h"
 #include "codec/reader/decode_options.h"
 
-// A QAV file that was read but cannot be shown: "Cannot show QAV file %s", with the sentence
-// that says why as the detail. The record stays current with its (empty) bitmap.
-class EInvalidQAVFile : public EInvalidGraphic {
- public:
-  EInvalidQAVFile(const std::string& fileName, const std::string& sentence);
-};
-
-// A file that is no QAV file, Windows bitmap or GIF image and that the front end's reader of
-// other pictures cannot read either: "Cannot show file %s", with the reason as the detail.
-class ECannotShowFile : public EInvalidGraphic {
- public:
-  ECannotShowFile(const std::string& fileName, const std::string& sentence);
-};
-
-// Raises what a refused QAV file shows: EFOpenError "Cannot open file %s" for a file that
-// cannot be reached, EInvalidQAVFile otherwise; the detail is the status's sentence.
+// Raises what a refused QAV file shows (QavFileRefusal): EFOpenError "Cannot open file %s" for
+// a file that cannot be reached, EInvalidGraphic "Cannot show QAV file %s" otherwise; the detail
+// is the status's sentence.
 [[noreturn]] void ThrowQavFault(const std::string& path, const QavStatus& status);
 
 // What the window's Open and Reiterate decode with: a fractal file on the QAVloader thread at

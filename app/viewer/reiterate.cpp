@@ -78,7 +78,7 @@ bool TPassByPassDecode::WritePicture(TQAV* image) const {
 }
 
 EReiterateError::EReiterateError(const QavStatus& status)
-    : EInvalidGraphic("Cannot decode the picture again", QavSentence(status)) {}
+    : EInvalidGraphic(CannotDecodeAgain(status)) {}
 
 QavStatus Reiterate(TQAV* image, int count, const QavDecodeOptions& options) {
   const std::unique_ptr<TPassByPassDecode> decode =

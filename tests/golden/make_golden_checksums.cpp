@@ -45,7 +45,13 @@ std::string FirstDifference(const std::vector<uint8_t>& ours, const std::vector<
     if (ours[at] != theirs[at]) {
       const size_t pixel = at / bytesPerPixel;
       const size_t columns = static_cast<size_t>(width);
-      return "(" + std::to_string(pixel % columns) + ", " + std::to_string(pixel / columns) + ")";
+      // Appended piece by piece: g++ 12 at -O3 misreads "literal" + temporary as an overlap.
+      std::string where = "(";
+      where += std::to_string(pixel % columns);
+      where += ", ";
+      where += std::to_string(pixel / columns);
+      where += ")";
+      return where;
     }
   }
   return {};

@@ -5,7 +5,8 @@
 //   const {width, height, data, properties} = await decodeImage(bytes, 'photo.qav');
 //   context.putImageData(new ImageData(data, width), 0, 0);
 //
-// The file's name picks the loader as qavshow's File > Open does. A refused file rejects with a
+// The loader is picked as qavshow's File > Open picks it: by the file's first bytes ("QAV", "BM",
+// "GIF8"), by its name only where they show no kind of picture. A refused file rejects with a
 // QavError whose message is the viewer's sentence; an aborted call rejects with an AbortError.
 
 const kMinPasses = 1;

@@ -155,6 +155,24 @@ class SiteTest(AnswerChecks, unittest.TestCase):
                 self.assertFalse(expected.shown)
                 self.assert_same_answer(self.decode(crafted / name), expected)
 
+    def test_the_loader_follows_the_content_before_the_name(self):
+        fractal = TOP / "samples/astronaut-fractal-8px.qav"
+        bitmap = TOP / "samples/coffee-8bit.bmp"
+        cases = {  # the name the page gets: the file's content
+            "old.bmp files/photo.qav": fractal,
+            "photo": fractal,
+            "photo.bmp": fractal,
+            "coffee.gif": bitmap,
+        }
+        for name, source in cases.items():
+            with self.subTest(name=name):
+                path = self.work / "by-content" / name
+                path.parent.mkdir(parents=True, exist_ok=True)
+                shutil.copyfile(source, path)
+                expected = Qavconv(path, self.work)
+                self.assertTrue(expected.shown, expected.message)
+                self.assert_same_answer(self.decode(path, name=name, bitmap=True), expected)
+
     def test_a_file_over_the_size_limit_is_refused_unread(self):
         mebibytes = 286  # the limit is a 64 Mi-pixel picture of 4 bytes a pixel, and 1 MiB
         huge = self.work / "huge.bmp"

@@ -1,6 +1,6 @@
 // The codec's face to JavaScript: a handful of plain C functions over one opened picture, called
 // by the page's worker. A picture is opened from bytes and a name exactly as the viewer's
-// File > Open reads a file (the loader chosen by the name, the same limits and the same
+// File > Open reads a file (the loader chosen by the content, the same limits and the same
 // sentences), shown as RGBA rows for the canvas, decoded again with another number of passes,
 // and written as the Windows bitmap File > Save writes.
 //
@@ -25,20 +25,11 @@
 #include "codec/reader/qav_reader.h"
 #include "formats/file_kind.h"
 #include "formats/picture_properties.h"
+#include "formats/refusals.h"
 #include "gif/gif_decoder.h"
 #include "gif/gif_to_bitmap.h"
 #include "surface/bitmap.h"
 #include "surface/pixel_colours.h"
-
-namespace {
-
-// Why a picture is not shown: the heading and the sentence of the viewer's error box.
-struct Refusal {
-  std::string title;
-  std::string sentence;
-};
-
-}  // namespace
 
 struct WebPicture {
   std::string name;
@@ -52,49 +43,16 @@ struct WebPicture {
   std::vector<uint8_t> rgba;
   std::string properties;
   std::vector<uint8_t> bitmapFile;
-  Refusal refusal;
+  TRefusal refusal;  // its heading is empty while the picture is shown
 };
 
 namespace {
 
-// The headings of the viewer's error boxes, word for word: the browser tests hold each of them
-// to qavconv's messages. The bytes are in memory already, so of the faults of reaching a file
-// only the size is left, and that is refused before a loader runs.
-constexpr const char* kInvalidBitmapHeading = "Bitmap image is not valid";
-
-Refusal QavRefusal(const std::string& name, const QavStatus& status) {
-  return {"Cannot show QAV file " + name, QavSentence(status)};
-}
-
-Refusal GifRefusal(const std::string& name, const std::string& reason) {
-  return {"Cannot convert GIF file " + name, reason};
-}
-
-// A Windows bitmap's reasons are clauses that follow the file's name.
-Refusal BitmapRefusal(const std::string& name, const QavStatus& status) {
-  if (status.Code() == QavCode::InvalidPixelFormat)
-    return {"Invalid pixel format", QavSentence(status)};
-  return {kInvalidBitmapHeading, name + ": " + QavSentence(status)};
-}
-
-Refusal UnknownKindRefusal(const std::string& name) {
-  return {"Cannot open file " + name,
-          "Its name says no kind of picture: it holds none of \".qav\", \".QAV\", \".gif\", "
-          "\".GIF\", \".bmp\" and \".BMP\"."};
-}
-
-const Refusal& OutOfMemoryRefusal() {
-  static const Refusal refusal{"Out of memory", QavSentence(QavStatus(QavCode::OutOfMemory))};
+// What a picture that ran out of memory shows; made on the worker's first question, while there
+// is memory to make it.
+const TRefusal& OutOfMemoryWords() {
+  static const TRefusal refusal = OutOfMemoryRefusal();
   return refusal;
-}
-
-// A file over the size any picture takes is refused before its bytes are looked at, as each of
-// the viewer's loaders refuses it.
-Refusal FileTooLargeRefusal(int kind, const std::string& name, size_t size) {
-  const QavStatus tooLarge(QavCode::FileTooLarge, std::to_string(size));
-  if (kind == fkBitmap)
-    return {kInvalidBitmapHeading, QavSentence(tooLarge)};
-  return {"Cannot open file " + name, QavSentence(tooLarge)};
 }
 
 // The fractal pictures' pass count at load: the stored count, 8 when the file stores 0.
@@ -112,7 +70,7 @@ void OpenQav(WebPicture& picture, const uint8_t* bytes, size_t size) {
   picture.record = std::make_unique<TQAV>();
   const QavStatus status = ReadQAVBytes(picture.record.get(), {bytes, size});
   if (!status.IsOk()) {
-    picture.refusal = QavRefusal(picture.name, status);
+    picture.refusal = QavFileRefusal(picture.name, status);
     return;
   }
   picture.shown = picture.record->bitmap.get();
@@ -129,33 +87,32 @@ void OpenGif(WebPicture& picture, const uint8_t* bytes, size_t size) {
     ComposedGif composed;
     const QavStatus decoded = DecodeGifPicture({bytes, size}, &composed);
     if (!decoded.IsOk()) {
-      picture.refusal = GifRefusal(picture.name, QavSentence(decoded));
+      picture.refusal = CannotConvertGifFile(picture.name, QavSentence(decoded));
       return;
     }
     TBitmap converted;
     const QavStatus filled = FillBitmapFromGif(composed, converted);
     if (!filled.IsOk()) {
-      picture.refusal =
-          GifRefusal(picture.name, "The converted picture cannot be saved. " + QavSentence(filled));
+      picture.refusal = CannotConvertGifFile(picture.name, GifNotSavedReason(filled));
       return;
     }
     const std::vector<uint8_t> handOver = converted.SaveToBitmapBytes();
     const QavStatus loaded =
         picture.fileBitmap.LoadFromBitmapBytes(handOver.data(), handOver.size());
     if (!loaded.IsOk()) {
-      picture.refusal = BitmapRefusal(picture.name, loaded);
+      picture.refusal = BitmapFileRefusal(picture.name, loaded);
       return;
     }
     picture.shown = &picture.fileBitmap;
   } catch (const std::bad_alloc&) {
-    picture.refusal = GifRefusal(picture.name, "There is not enough memory to convert the file.");
+    picture.refusal = CannotConvertGifFile(picture.name, kGifOutOfMemoryReason);
   }
 }
 
 void OpenBitmap(WebPicture& picture, const uint8_t* bytes, size_t size) {
   const QavStatus loaded = picture.fileBitmap.LoadFromBitmapBytes(bytes, size);
   if (!loaded.IsOk()) {
-    picture.refusal = BitmapRefusal(picture.name, loaded);
+    picture.refusal = BitmapFileRefusal(picture.name, loaded);
     return;
   }
   picture.shown = &picture.fileBitmap;
@@ -186,29 +143,33 @@ void DescribeShown(WebPicture& picture) {
   MakeRgba(picture);
 }
 
+// The loader is the one the viewer's Open chooses: by the file's first bytes, by its name only
+// where they show no kind of picture. The page has no reader of other pictures, as qavconv has
+// none.
 void Open(WebPicture& picture, const uint8_t* bytes, size_t size) {
-  const int kind = FileKindFromName(picture.name);
-  if (kind == fkNone) {
-    picture.refusal = UnknownKindRefusal(picture.name);
-    return;
-  }
   if (size > kMaxImageFileBytes) {
-    picture.refusal = FileTooLargeRefusal(kind, picture.name, size);
+    // The bytes were not read: there is no content to tell the kind by.
+    picture.refusal = UnreadFileRefusal(
+        picture.name, QavStatus(QavCode::FileTooLarge, std::to_string(size)));
     return;
   }
+  const int kind = ChooseFileKind({bytes, size}, picture.name);
   try {
     if (kind == fkQAV)
       OpenQav(picture, bytes, size);
     else if (kind == fkGIF)
       OpenGif(picture, bytes, size);
-    else
+    else if (kind == fkBitmap)
       OpenBitmap(picture, bytes, size);
+    else
+      picture.refusal =
+          CannotShowFile(picture.name, OtherPictureReason(kind, /*readerTried=*/false, {}));
     if (picture.shown != nullptr)
       DescribeShown(picture);
   } catch (const std::bad_alloc&) {
-    picture.refusal = OutOfMemoryRefusal();
+    picture.refusal = OutOfMemoryWords();
   }
-  if (!picture.refusal.title.empty()) {
+  if (!picture.refusal.heading.empty()) {
     picture.shown = nullptr;
     picture.rgba.clear();
   }
@@ -268,7 +229,7 @@ int DecodeShownAgain(WebPicture* picture, Decode&& decode) {
     status = QavStatus(QavCode::OutOfMemory);
   }
   if (!status.IsOk()) {
-    picture->refusal = {"Cannot decode the picture again", QavSentence(status)};
+    picture->refusal = CannotDecodeAgain(status);
     return 0;
   }
   picture->refusal = {};
@@ -286,11 +247,11 @@ EMSCRIPTEN_KEEPALIVE double qavweb_max_file_bytes() {
 
 // What the worker says when it cannot obtain the memory to hand a file to the codec.
 EMSCRIPTEN_KEEPALIVE const char* qavweb_out_of_memory_title() {
-  return OutOfMemoryRefusal().title.c_str();
+  return OutOfMemoryWords().heading.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* qavweb_out_of_memory_sentence() {
-  return OutOfMemoryRefusal().sentence.c_str();
+  return OutOfMemoryWords().detail.c_str();
 }
 
 // Opens `size` bytes named `name`. When the size alone is refused, `bytes` is never read, so the
@@ -316,11 +277,11 @@ EMSCRIPTEN_KEEPALIVE int qavweb_shown(const WebPicture* picture) {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* qavweb_title(const WebPicture* picture) {
-  return picture->refusal.title.c_str();
+  return picture->refusal.heading.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* qavweb_sentence(const WebPicture* picture) {
-  return picture->refusal.sentence.c_str();
+  return picture->refusal.detail.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int qavweb_width(const WebPicture* picture) {
