@@ -100,11 +100,11 @@ void ReorderBgrToRgbaFrom(const uint8_t* bgr, size_t first, size_t width, uint8_
 }
 
 #ifdef QAV_BYTE_SHUFFLE
-// Four pixels a step: a page shows every picture through this, 16 MiB for 2048 x 2048. Each
-// 16-byte load takes 12 bytes of pixels and stops while six pixels are left, so it never reads
-// past the row's last pixel.
-QAV_BYTE_SHUFFLE_TARGET void ReorderBgrToRgbaSsse3(const uint8_t* bgr, size_t width,
-                                                   uint8_t* rgba) {
+// Four pixels a step, up to the pixel it returns: a page shows every picture through this,
+// 16 MiB for 2048 x 2048. Each 16-byte load takes 12 bytes of pixels and stops while six pixels
+// are left, so it never reads past the row's last pixel.
+QAV_BYTE_SHUFFLE_TARGET size_t ReorderBgrToRgbaSsse3(const uint8_t* bgr, size_t width,
+                                                     uint8_t* rgba) {
   const __m128i rgbOrder = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
   const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
   size_t x = 0;
@@ -113,18 +113,12 @@ QAV_BYTE_SHUFFLE_TARGET void ReorderBgrToRgbaSsse3(const uint8_t* bgr, size_t wi
     _mm_storeu_si128(reinterpret_cast<__m128i*>(rgba + 4 * x),
                      _mm_or_si128(_mm_shuffle_epi8(pixels, rgbOrder), opaque));
   }
-  ReorderBgrToRgbaFrom(bgr, x, width, rgba);
+  return x;
 }
 #endif
 
 void ReorderBgrToRgba(const uint8_t* bgr, size_t width, uint8_t* rgba) {
-#ifdef QAV_BYTE_SHUFFLE
-  if (HasByteShuffle()) {
-    ReorderBgrToRgbaSsse3(bgr, width, rgba);
-    return;
-  }
-#endif
-  ReorderBgrToRgbaFrom(bgr, 0, width, rgba);
+  ReorderBgrToRgbaFrom(bgr, QAV_BYTE_SHUFFLED(ReorderBgrToRgbaSsse3(bgr, width, rgba)), width, rgba);
 }
 
 }  // namespace

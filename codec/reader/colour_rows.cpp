@@ -17,11 +17,11 @@ void PackColourWordsFrom(const uint32_t* colourWords, size_t first, size_t count
 }
 
 #ifdef QAV_BYTE_SHUFFLE
-// Four words a step with SSSE3's byte shuffle: Watch Decode writes a whole picture a frame, as
-// much memory as a pass moves. Each 16-byte store carries 12 bytes of pixels and stops while
-// six pixels are left, so it never reaches past the last pixel's bytes.
-QAV_BYTE_SHUFFLE_TARGET void PackColourWordsSsse3(const uint32_t* colourWords, size_t count,
-                                                  uint8_t* bytes) {
+// Four words a step with SSSE3's byte shuffle, up to the word it returns: Watch Decode writes a
+// whole picture a frame, as much memory as a pass moves. Each 16-byte store carries 12 bytes of
+// pixels and stops while six pixels are left, so it never reaches past the last pixel's bytes.
+QAV_BYTE_SHUFFLE_TARGET size_t PackColourWordsSsse3(const uint32_t* colourWords, size_t count,
+                                                    uint8_t* bytes) {
   const __m128i colourBytes = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   size_t i = 0;
   for (; i + 6 <= count; i += 4) {
@@ -29,18 +29,13 @@ QAV_BYTE_SHUFFLE_TARGET void PackColourWordsSsse3(const uint32_t* colourWords, s
     _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 3 * i),
                      _mm_shuffle_epi8(words, colourBytes));
   }
-  PackColourWordsFrom(colourWords, i, count, bytes);
+  return i;
 }
 #endif
 
 void PackColourWords(const uint32_t* colourWords, size_t count, uint8_t* bytes) {
-#ifdef QAV_BYTE_SHUFFLE
-  if (HasByteShuffle()) {
-    PackColourWordsSsse3(colourWords, count, bytes);
-    return;
-  }
-#endif
-  PackColourWordsFrom(colourWords, 0, count, bytes);
+  const size_t packed = QAV_BYTE_SHUFFLED(PackColourWordsSsse3(colourWords, count, bytes));
+  PackColourWordsFrom(colourWords, packed, count, bytes);
 }
 
 }  // namespace
