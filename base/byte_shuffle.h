@@ -14,10 +14,9 @@
 #include <immintrin.h>
 #define QAV_BYTE_SHUFFLE 1
 #define QAV_BYTE_SHUFFLE_TARGET __attribute__((target("ssse3")))
-inline bool HasByteShuffle() {
-  static const bool hasSsse3 = __builtin_cpu_supports("ssse3");
-  return hasSsse3;
-}
+// Asked on every loop rather than kept: the answer is one load from the runtime's CPU model,
+// and the floors keep no state of their own.
+inline bool HasByteShuffle() { return __builtin_cpu_supports("ssse3"); }
 #define QAV_BYTE_SHUFFLED(kernelCall) (HasByteShuffle() ? (kernelCall) : size_t{0})
 #elif defined(__wasm_simd128__) && defined(__SSSE3__)
 #include <tmmintrin.h>
