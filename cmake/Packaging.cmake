@@ -78,7 +78,7 @@ image plugins through which Qt and GTK programs read QAV images.")
 
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
 # The loader's cache is refreshed by libc's trigger, as Debian's libraries do. (CPack also adds
-# scripts that run ldconfig themselves; lintian warns of them, and they do no harm.)
+# scripts that run ldconfig themselves; scripts/package.sh takes them out again.)
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${packaging_dir}/libqav1/triggers)
 set(CPACK_DEBIAN_LIBRARY_DESCRIPTION "library for reading QAV images
 libqav reads QAV images (run-length and Huffman coded palette pictures,

@@ -24,6 +24,20 @@ rm -rf "$build/_CPack_Packages"
   -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags"
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
+
+# CPack gives a package with a library in /usr/lib scripts that run ldconfig, whatever the
+# package's own triggers say. libqav1's trigger already has libc's ldconfig run, so its scripts
+# only repeat that: they are taken out, as a package built with debhelper has none.
+without_ldconfig_scripts() {
+  local deb=$1 unpacked
+  unpacked=$(mktemp -d)
+  dpkg-deb -R "$deb" "$unpacked"
+  grep -qx 'activate-noawait ldconfig' "$unpacked/DEBIAN/triggers"
+  rm -f "$unpacked/DEBIAN/postinst" "$unpacked/DEBIAN/postrm"
+  dpkg-deb --root-owner-group -Zxz -b "$unpacked" "$deb" >/dev/null
+  rm -rf "$unpacked"
+}
+without_ldconfig_scripts "$(ls "$build"/libqav1_*.deb)"
 for package in libqav1 libqav-dev python3-qav qavshow; do
   ls "$build"/"${package}"_*.deb
 done
