@@ -112,14 +112,16 @@ class PngRowMaker {
   }
 
   void PackColourRow(int row) {
+    if (alpha_) {
+      ConvertRowToRgba(bitmap_, row, colours_.data(), row_.data());
+      return;
+    }
     ConvertRowToArgb32(bitmap_, row, colours_.data());
     uint8_t* out = row_.data();
     for (const uint32_t colour : colours_) {
       *out++ = static_cast<uint8_t>(colour >> 16);
       *out++ = static_cast<uint8_t>(colour >> 8);
       *out++ = static_cast<uint8_t>(colour);
-      if (alpha_)
-        *out++ = static_cast<uint8_t>(colour >> 24);
     }
   }
 
