@@ -13,6 +13,15 @@ bool IsFileAccessFault(QavCode code) {
          code == QavCode::FileTooLarge || code == QavCode::ReadFailed;
 }
 
+// "Bitmap image is not valid" and "Invalid pixel format": a bitmap that cannot be made.
+TRefusal InvalidBitmap(std::string detail) {
+  return {TRefusalKind::InvalidGraphic, "Bitmap image is not valid", std::move(detail)};
+}
+
+TRefusal InvalidPixelFormat(std::string detail) {
+  return {TRefusalKind::InvalidGraphic, "Invalid pixel format", std::move(detail)};
+}
+
 }  // namespace
 
 TRefusal CannotOpenFile(const std::string& path, std::string detail) {
@@ -25,14 +34,6 @@ TRefusal CannotCreateFile(const std::string& path, std::string detail) {
 
 TRefusal CannotWritePngFile(const std::string& path, std::string reason) {
   return {TRefusalKind::CannotWritePng, "Cannot write PNG file " + path, std::move(reason)};
-}
-
-TRefusal InvalidBitmap(std::string detail) {
-  return {TRefusalKind::InvalidGraphic, "Bitmap image is not valid", std::move(detail)};
-}
-
-TRefusal InvalidPixelFormat(std::string detail) {
-  return {TRefusalKind::InvalidGraphic, "Invalid pixel format", std::move(detail)};
 }
 
 TRefusal CannotShowQavFile(const std::string& path, std::string sentence) {

@@ -30,9 +30,6 @@ TRefusal CannotOpenFile(const std::string& path, std::string detail);
 TRefusal CannotCreateFile(const std::string& path, std::string detail);
 // "Cannot write PNG file %s".
 TRefusal CannotWritePngFile(const std::string& path, std::string reason);
-// "Bitmap image is not valid" and "Invalid pixel format": a bitmap that cannot be made.
-TRefusal InvalidBitmap(std::string detail);
-TRefusal InvalidPixelFormat(std::string detail);
 // "Cannot show QAV file %s": a QAV file that was read but cannot be shown.
 TRefusal CannotShowQavFile(const std::string& path, std::string sentence);
 // "Cannot show file %s": a file that is no QAV file, Windows bitmap or GIF image, and that no
